@@ -1,0 +1,7 @@
+#include "decode/half_turn.h"
+
+namespace glimmora {
+
+void makeTurnedCopy(ViewerState&) {}
+
+}  // namespace glimmora

@@ -1,0 +1,8 @@
+#include "display/layout.h"
+
+namespace glimmora {
+
+ViewLayout computeViewLayout(const LayoutInput&) { return {}; }
+void applyViewLayout(ViewerState&) {}
+
+}  // namespace glimmora

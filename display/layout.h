@@ -1,0 +1,39 @@
+#pragma once
+// Where the photo goes on the screen: fit, Fill Screen and the pan offsets.
+#include "shell/viewer_state.h"
+
+namespace glimmora {
+
+struct LayoutInput {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int fillScreen = 0;
+    int scrollX = 0;
+    int scrollY = 0;
+};
+
+enum class StopFlag { None, Up, Down, Left, Right };
+
+struct ViewLayout {
+    int destLeft = 0;
+    int destTop = 0;
+    int destRight = 0;
+    int destBottom = 0;
+    bool sideBordersSet = false;  // leftBorder and rightBorder
+    Rect leftBorder;
+    Rect rightBorder;
+    bool topBottomBordersSet = false;  // topBorder and bottomBorder
+    Rect topBorder;
+    Rect bottomBorder;
+    StopFlag raise = StopFlag::None;
+};
+
+// A pure function of its inputs.
+ViewLayout computeViewLayout(const LayoutInput& input);
+
+// Runs the layout for the current photo and stores the result (pairs not set keep their values).
+void applyViewLayout(ViewerState& state);
+
+}  // namespace glimmora

@@ -1,0 +1,16 @@
+#pragma once
+// Moving through the photo list and sending the shown photo to the trash.
+#include "shell/viewer_state.h"
+#include "shell/window_system.h"
+
+namespace glimmora {
+
+void resetScrollState(ViewerState& state);
+void showPhoto(ViewerState& state, WindowSystem& ws);
+void nextPhoto(ViewerState& state, WindowSystem& ws);
+void previousPhoto(ViewerState& state, WindowSystem& ws);
+void firstPhoto(ViewerState& state, WindowSystem& ws);
+void lastPhoto(ViewerState& state, WindowSystem& ws);
+void deleteCurrentPhoto(ViewerState& state, WindowSystem& ws);
+
+}  // namespace glimmora

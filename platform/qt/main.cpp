@@ -1,0 +1,80 @@
+// The program's entry: the command line, the display check, then the viewer on Qt.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/qt/qt_window_system.h"
+#include "shell/main_window.h"
+#include "shell/viewer_state.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: glimmora [PHOTO]\n"
+    "Shows PHOTO on the whole screen and steps through the JPEG and bitmap files of its folder.\n"
+    "Without PHOTO, asks for one, starting in the folder viewed last.\n"
+    "Press F1 in the viewer for its keys.\n";
+
+bool platformNamed(const std::vector<std::string>& args) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) return true;
+    for (const std::string& arg : args) {
+        if (arg == "-platform") return true;
+    }
+    return false;
+}
+
+bool displayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Qt ends the process when it cannot reach the display; say so plainly and exit 1 instead.
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "glimmora: cannot open the display: %s\n", message.toLocal8Bit().constData());
+        _exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // QApplication removes X11-style arguments such as -display, so the photo path is taken first.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("glimmora %s\n", GLIMMORA_VERSION);
+        return 0;
+    }
+    std::string commandLine;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) commandLine += ' ';
+        commandLine += args[i];
+    }
+
+    auto state = std::make_unique<glimmora::ViewerState>();
+    if (!glimmora::copyCommandLine(*state, commandLine)) {
+        std::fputs("glimmora: the photo path is longer than a path can be\n", stderr);
+        return 1;
+    }
+    if (!platformNamed(args) && !displayNamed()) {
+        std::fputs("glimmora: no display to show photos on (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
+
+    qInstallMessageHandler(startupMessageHandler);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+
+    glimmora::qt::QtWindowSystem ws;
+    return glimmora::runViewer(*state, ws);
+}

@@ -1,0 +1,105 @@
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "platform/qt/qt_window_system.h"
+
+namespace glimmora::qt {
+namespace {
+
+// The virtual-key code of a Qt key; 0 for keys the viewer never sees by code.
+std::uint32_t virtualKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Control: return VK_CONTROL;
+    default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + std::uint32_t(key - Qt::Key_F1);
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return std::uint32_t(key);
+    return 0;
+}
+
+}  // namespace
+
+MainWidget::MainWidget(QtWindowSystem& ws) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ws_(ws) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setWindowTitle("Glimmora");
+    setWindowIcon(QIcon(":/glimmora/icon.png"));
+}
+
+void MainWidget::paintEvent(QPaintEvent*) {
+    // Uncovering the window puts back the picture last presented; the viewer draws nothing here.
+    QPainter painter(this);
+    const QImage& image = ws_.shownImage();
+    if (image.isNull()) {
+        painter.fillRect(rect(), QColor(64, 64, 64));
+        return;
+    }
+    painter.drawImage(QPointF(0, 0), image);
+}
+
+void MainWidget::resizeEvent(QResizeEvent*) {
+    double ratio = devicePixelRatioF();
+    int width = int(std::lround(this->width() * ratio));
+    int height = int(std::lround(this->height() * ratio));
+    ws_.send(ws_.mainHandle(), Msg::Size, 0, makeLParam(unsigned(width), unsigned(height)));
+}
+
+void MainWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & Qt::AltModifier) {
+        // Alt combinations take the default handling: Alt+F4 closes the window, others do nothing.
+        std::uint32_t code = virtualKeyOf(event->key());
+        ws_.send(ws_.mainHandle(), Msg::SysKeyDown, code, 0);
+        return;
+    }
+    ws_.send(ws_.mainHandle(), Msg::KeyDown, virtualKeyOf(event->key()), 0);
+    QString text = event->text();
+    if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F)
+        ws_.send(ws_.mainHandle(), Msg::Char, text[0].unicode(), 0);
+}
+
+std::intptr_t MainWidget::pointerLParam(const QPointF& position) const {
+    double ratio = devicePixelRatioF();
+    long x = std::lround(position.x() * ratio);
+    long y = std::lround(position.y() * ratio);
+    return makeLParam(unsigned(std::max(0L, x)), unsigned(std::max(0L, y)));
+}
+
+void MainWidget::mouseMoveEvent(QMouseEvent* event) {
+    ws_.send(ws_.mainHandle(), Msg::MouseMove, 0, pointerLParam(event->position()));
+}
+
+void MainWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ws_.send(ws_.mainHandle(), Msg::LButtonDown, 0, pointerLParam(event->position()));
+    else if (event->button() == Qt::RightButton) ws_.send(ws_.mainHandle(), Msg::RButtonDown, 0, pointerLParam(event->position()));
+}
+
+void MainWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ws_.send(ws_.mainHandle(), Msg::LButtonUp, 0, pointerLParam(event->position()));
+}
+
+void MainWidget::closeEvent(QCloseEvent* event) {
+    // A close from the window manager: the viewer destroys the window itself, running its shutdown.
+    event->ignore();
+    ws_.send(ws_.mainHandle(), Msg::Close, 0, 0);
+}
+
+}  // namespace glimmora::qt

@@ -1,0 +1,128 @@
+#include "platform/qt/qt_window_system.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include "display/surface.h"
+
+namespace glimmora::qt {
+
+QtWindowSystem::QtWindowSystem() = default;
+
+QtWindowSystem::~QtWindowSystem() {
+    shown_ = QImage();
+    delete main_.data();
+}
+
+WindowHandle QtWindowSystem::remember(QWidget* widget, WindowProc proc) {
+    WindowHandle handle = nextHandle_++;
+    widgets_[handle] = widget;
+    if (proc) procs_[handle] = std::move(proc);
+    return handle;
+}
+
+void QtWindowSystem::forget(QWidget* widget) {
+    // The widget and every child of it leave the table.
+    for (auto it = widgets_.begin(); it != widgets_.end();) {
+        QWidget* w = it->second.data();
+        bool inside = w == nullptr || w == widget || widget->isAncestorOf(w);
+        if (inside) {
+            procs_.erase(it->first);
+            it = widgets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QWidget* QtWindowSystem::widgetOf(WindowHandle window) const {
+    auto it = widgets_.find(window);
+    return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+double QtWindowSystem::devicePixelRatio() const { return main_ ? main_->devicePixelRatioF() : 1.0; }
+
+std::intptr_t QtWindowSystem::send(WindowHandle window, Msg message, std::uintptr_t wParam, std::intptr_t lParam) {
+    auto it = procs_.find(window);
+    if (it == procs_.end()) return 0;
+    WindowProc proc = it->second;  // the procedure may replace or remove itself while it runs
+    return proc(window, message, wParam, lParam);
+}
+
+WindowHandle QtWindowSystem::createMainWindow(WindowProc proc) {
+    main_ = new MainWidget(*this);
+    widgets_[kMainHandle] = main_.data();
+    procs_[kMainHandle] = std::move(proc);
+    send(kMainHandle, Msg::Create, 0, 0);
+    return main_ ? kMainHandle : 0;
+}
+
+void QtWindowSystem::showMainWindow(WindowHandle window) {
+    if (window != kMainHandle || !main_) return;
+    // Without a window manager showFullScreen() alone leaves a small window: cover the screen first.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) main_->setGeometry(screen->geometry());
+    main_->showFullScreen();
+    main_->raise();
+    main_->activateWindow();
+    main_->setFocus();
+    invalidate(kMainHandle);
+}
+
+int QtWindowSystem::runMessageLoop() {
+    if (quitPosted_) return exitCode_;
+    return QApplication::exec();
+}
+
+void QtWindowSystem::destroyWindow(WindowHandle window) {
+    QWidget* widget = widgetOf(window);
+    if (!widget) return;
+    if (window == kMainHandle) {
+        shown_ = QImage();  // the surface it wraps is released by the shutdown
+        send(kMainHandle, Msg::Destroy, 0, 0);
+        forget(widget);
+        main_ = nullptr;
+        widget->hide();
+        widget->deleteLater();
+        return;
+    }
+    forget(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void QtWindowSystem::postQuitMessage(int exitCode) {
+    quitPosted_ = true;
+    exitCode_ = exitCode;
+    QCoreApplication::exit(exitCode);
+}
+
+WindowProc QtWindowSystem::setWindowProc(WindowHandle window, WindowProc proc) {
+    WindowProc previous = [](WindowHandle, Msg, std::uintptr_t, std::intptr_t) -> std::intptr_t { return 0; };
+    auto it = procs_.find(window);
+    if (it != procs_.end()) previous = it->second;
+    procs_[window] = std::move(proc);
+    return previous;
+}
+
+void QtWindowSystem::invalidate(WindowHandle window) {
+    if (window != kMainHandle || !main_ || paintQueued_) return;
+    paintQueued_ = true;
+    // The viewer's paint runs outside Qt's paint event, since it may open message boxes.
+    QTimer::singleShot(0, main_.data(), [this] {
+        paintQueued_ = false;
+        send(kMainHandle, Msg::Paint, 0, 0);
+    });
+}
+
+void QtWindowSystem::present(WindowHandle window, const Surface& surface) {
+    if (window != kMainHandle || !main_ || !surface) return;
+    shown_ = QImage(surface.buffer.data(), surface.width, surface.height, qsizetype(surface.strideBytes()),
+                    QImage::Format_RGB32);
+    shown_.setDevicePixelRatio(main_->devicePixelRatioF());
+    main_->repaint();
+}
+
+}  // namespace glimmora::qt

@@ -1,0 +1,86 @@
+#pragma once
+// The window system of the real program, on Qt 6 Widgets. It holds no viewer logic: it turns Qt's
+// events into the viewer's messages and carries out the operations the viewer asks for.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+#include "shell/window_system.h"
+
+namespace glimmora::qt {
+
+class QtWindowSystem;
+
+// The one frameless window that covers the screen.
+class MainWidget : public QWidget {
+public:
+    explicit MainWidget(QtWindowSystem& ws);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::intptr_t pointerLParam(const QPointF& position) const;
+    QtWindowSystem& ws_;
+};
+
+class QtWindowSystem final : public WindowSystem {
+public:
+    QtWindowSystem();
+    ~QtWindowSystem() override;
+
+    WindowHandle createMainWindow(WindowProc proc) override;
+    void showMainWindow(WindowHandle window) override;
+    int runMessageLoop() override;
+    void destroyWindow(WindowHandle window) override;
+    void postQuitMessage(int exitCode) override;
+    WindowProc setWindowProc(WindowHandle window, WindowProc proc) override;
+
+    void invalidate(WindowHandle window) override;
+    void present(WindowHandle window, const Surface& surface) override;
+
+    WindowHandle createStatic(WindowHandle parent, int x, int y, int width, int height, int id) override;
+    WindowHandle createButton(WindowHandle parent, std::string_view label, int x, int y, int width, int height,
+                              int id) override;
+    void setWindowText(WindowHandle window, std::string_view text) override;
+    void setFocus(WindowHandle window) override;
+    bool isCtrlHeld() override;
+
+    void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
+    bool openFileDialog(OpenDialogParams& params) override;
+    std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
+
+    TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
+    bool startDetached(const char* program, const char* argument, const char* workingDirectory) override;
+    void pause(int milliseconds) override;
+
+    // Delivers a message to a window's procedure; 0 when the window has none.
+    std::intptr_t send(WindowHandle window, Msg message, std::uintptr_t wParam, std::intptr_t lParam);
+    WindowHandle mainHandle() const { return kMainHandle; }
+    const QImage& shownImage() const { return shown_; }
+    QWidget* widgetOf(WindowHandle window) const;
+    double devicePixelRatio() const;
+
+private:
+    static constexpr WindowHandle kMainHandle = 1;
+    WindowHandle remember(QWidget* widget, WindowProc proc);
+    void forget(QWidget* widget);
+
+    QPointer<MainWidget> main_;
+    bool paintQueued_ = false;
+    bool quitPosted_ = false;
+    int exitCode_ = 0;
+    QImage shown_;  // wraps the surface last presented; no copy
+    WindowHandle nextHandle_ = kMainHandle + 1;
+    std::map<WindowHandle, QPointer<QWidget>> widgets_;
+    std::map<WindowHandle, WindowProc> procs_;
+};
+
+}  // namespace glimmora::qt

@@ -1,0 +1,73 @@
+#include "settings/settings_files.h"
+
+#include <cstring>
+#include <string>
+
+#include "shell/os.h"
+
+namespace glimmora {
+namespace {
+
+constexpr const char* kExifSettingsName = "Exif.dta";
+constexpr const char* kLastFolderName = "Glimmora.ini";
+
+// folder + '/' + name into `to`; an empty path when it does not fit, so that nothing is opened
+// under a cut name.
+void joinPath(PathBuffer& to, const char* folder, const char* name) {
+    std::size_t a = std::strlen(folder);
+    std::size_t b = std::strlen(name);
+    if (a + 1 + b + 1 > to.size()) {
+        to[0] = '\0';
+        return;
+    }
+    std::memcpy(to.data(), folder, a);
+    to[a] = '/';
+    std::memcpy(to.data() + a + 1, name, b + 1);
+}
+
+}  // namespace
+
+void readInstallDir(ViewerState& s) {
+    std::string folder = os::settingsFolder();
+    if (folder.empty() || folder.size() + 1 > s.installDir.size()) return;
+    std::memcpy(s.installDir.data(), folder.c_str(), folder.size() + 1);
+    joinPath(s.exifSettingsPath, s.installDir.data(), kExifSettingsName);
+    loadExifSettings(s);
+}
+
+void loadExifSettings(ViewerState& s) {
+    if (s.exifSettingsPath[0] == '\0') return;
+    os::File file = os::openForReading(s.exifSettingsPath.data());
+    if (!file || os::fileSize(file) <= 0) return;
+    os::readBytes(file, s.settingsRecord.data(), s.settingsRecord.size());
+    for (int i = 0; i < kCaptionFieldCount; ++i) s.captionFields.flag(i) = s.settingsRecord[i];
+    s.fillScreen = s.settingsRecord[12];
+    for (int i = 0; i < kCaptionFieldCount; ++i) {
+        if (s.settingsRecord[i] != 0) s.showMenuHint = 0;
+    }
+}
+
+void loadLastFolder(ViewerState& s) {
+    joinPath(s.lastFolderFilePath, s.installDir.data(), kLastFolderName);
+    if (s.lastFolderFilePath[0] == '\0') return;
+    os::File file = os::openForReading(s.lastFolderFilePath.data());
+    if (!file) return;
+    std::int64_t size = os::fileSize(file);
+    if (size < 0 || size > kLastFolderFileLimit) return;
+    std::size_t got = os::readBytes(file, s.currentFolder.data(), std::size_t(size));
+    s.currentFolder[got] = '\0';
+    os::setCurrentDirectory(s.currentFolder.data());
+}
+
+void saveSettings(ViewerState& s) {
+    os::setCurrentDirectory(s.installDir.data());
+    if (os::File folderFile = os::createForWriting(kLastFolderName)) {
+        os::writeBytes(folderFile, s.currentFolder.data(), std::strlen(s.currentFolder.data()));
+    }
+    os::File flagsFile = s.exifSettingsPath[0] ? os::createForWriting(s.exifSettingsPath.data()) : os::File();
+    for (int i = 0; i < kCaptionFieldCount; ++i) s.settingsRecord[i] = static_cast<std::uint8_t>(s.captionFields.flag(i));
+    s.settingsRecord[12] = static_cast<std::uint8_t>(s.fillScreen);
+    if (flagsFile) os::writeBytes(flagsFile, s.settingsRecord.data(), s.settingsRecord.size());
+}
+
+}  // namespace glimmora

@@ -1,0 +1,70 @@
+#pragma once
+// The operating system's services that the core uses: files, the current directory, the
+// directory search, page allocation and the program's folders. POSIX today; the one place a
+// Windows build would replace.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glimmora::os {
+
+// An open file; closes itself. Reads as false when the open failed.
+class File {
+public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    File& operator=(File&& other) noexcept;
+    ~File() { close(); }
+    explicit operator bool() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// Opens an existing regular file for reading; folders and other non-files fail.
+File openForReading(const char* path);
+// Creates or truncates a file for writing.
+File createForWriting(const char* path);
+// Size of an open file; -1 when it cannot be told.
+std::int64_t fileSize(const File& file);
+// Reads up to `size` bytes from the current position; returns the bytes read (short at the end).
+std::size_t readBytes(const File& file, void* into, std::size_t size);
+// Reads up to `size` bytes at `offset` without moving the position.
+std::size_t readBytesAt(const File& file, void* into, std::size_t size, std::uint64_t offset);
+// Writes all `size` bytes; false when any could not be written.
+bool writeBytes(const File& file, const void* from, std::size_t size);
+
+// The process's current directory.
+bool setCurrentDirectory(const char* path);
+// Writes the current directory with its terminator into `into`; false (and an empty string)
+// when it does not fit or cannot be had.
+bool getCurrentDirectory(char* into, std::size_t capacity);
+bool makeDirectories(const std::string& path);
+bool isDirectory(const char* path);
+
+// The names in the current directory whose extension equals `extension` (".jpg"), ignoring ASCII
+// letter case, folders included, in the order a Windows NTFS search returns them: ascending,
+// byte by byte, ASCII letters taken as upper case.
+std::vector<std::string> findMatchingNames(std::string_view extension);
+// The comparison that orders findMatchingNames.
+bool ntfsNameLess(std::string_view a, std::string_view b);
+
+// Whole pages from the system, zero-filled; nullptr on failure. Large buffers ask for huge pages,
+// which makes the first touch of a photo-sized buffer about twenty times cheaper here.
+void* allocatePages(std::size_t size);
+void releasePages(void* pages, std::size_t size);
+
+// The folder holding the running executable, without a trailing '/'; empty when unknown.
+std::string executableFolder();
+// The settings folder: $GLIMMORA_INSTALL_DIR, else $XDG_CONFIG_HOME/glimmora, else
+// $HOME/.config/glimmora, created when missing; empty when none can be had or made.
+std::string settingsFolder();
+
+}  // namespace glimmora::os

@@ -1,0 +1,183 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/os.h"
+
+namespace glimmora::os {
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void File::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+File openForReading(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return File();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return File();
+    }
+    return File(fd);
+}
+
+File createForWriting(const char* path) {
+    return File(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+std::int64_t fileSize(const File& file) {
+    struct stat info {};
+    if (!file || ::fstat(file.fd(), &info) != 0) return -1;
+    return info.st_size;
+}
+
+std::size_t readBytes(const File& file, void* into, std::size_t size) {
+    auto* out = static_cast<char*>(into);
+    std::size_t done = 0;
+    while (file && done < size) {
+        ssize_t n = ::read(file.fd(), out + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+std::size_t readBytesAt(const File& file, void* into, std::size_t size, std::uint64_t offset) {
+    auto* out = static_cast<char*>(into);
+    std::size_t done = 0;
+    while (file && done < size) {
+        ssize_t n = ::pread(file.fd(), out + done, size - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+bool writeBytes(const File& file, const void* from, std::size_t size) {
+    const auto* in = static_cast<const char*>(from);
+    std::size_t done = 0;
+    while (file && done < size) {
+        ssize_t n = ::write(file.fd(), in + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return done == size;
+}
+
+bool setCurrentDirectory(const char* path) { return ::chdir(path) == 0; }
+
+bool getCurrentDirectory(char* into, std::size_t capacity) {
+    if (capacity == 0) return false;
+    if (::getcwd(into, capacity) == nullptr) {
+        into[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool isDirectory(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool makeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    if (isDirectory(path.c_str())) return true;
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!isDirectory(part.c_str()) && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return isDirectory(path.c_str());
+}
+
+namespace {
+unsigned char upperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+}  // namespace
+
+bool ntfsNameLess(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = upperAscii(static_cast<unsigned char>(a[i]));
+        unsigned char y = upperAscii(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;  // names equal but for case: any fixed order
+}
+
+std::vector<std::string> findMatchingNames(std::string_view extension) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(".");
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name == "." || name == ".." || name.size() < extension.size()) continue;
+        std::string_view tail = name.substr(name.size() - extension.size());
+        bool match = std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
+                                [](char x, char y) { return upperAscii(static_cast<unsigned char>(x)) ==
+                                                            upperAscii(static_cast<unsigned char>(y)); });
+        if (match) names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ntfsNameLess(a, b); });
+    return names;
+}
+
+void* allocatePages(std::size_t size) {
+    if (size == 0) return nullptr;
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return nullptr;
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (size >= kHugePage) ::madvise(pages, size, MADV_HUGEPAGE);
+    return pages;
+}
+
+void releasePages(void* pages, std::size_t size) {
+    if (pages) ::munmap(pages, size);
+}
+
+std::string executableFolder() {
+    char path[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return {};
+    std::string full(path, std::size_t(n));
+    std::size_t slash = full.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : full.substr(0, slash);
+}
+
+std::string settingsFolder() {
+    std::string folder;
+    const char* install = std::getenv("GLIMMORA_INSTALL_DIR");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (install && *install) folder = install;
+    else if (xdg && *xdg) folder = std::string(xdg) + "/glimmora";
+    else if (home && *home) folder = std::string(home) + "/.config/glimmora";
+    else return {};
+    return makeDirectories(folder) ? folder : std::string();
+}
+
+}  // namespace glimmora::os

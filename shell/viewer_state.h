@@ -1,0 +1,175 @@
+#pragma once
+// The one record that every part of the viewer reads and writes. The entry makes one and hands it
+// by reference to every operation; tests make fresh ones.
+#include <array>
+#include <cstdint>
+
+#include "display/surface.h"
+#include "shell/page_buffer.h"
+#include "shell/window_system.h"
+
+namespace glimmora {
+
+inline constexpr int kMaxPhotos = 2000;
+inline constexpr int kNameSize = 260;     // a photo name with its terminator
+inline constexpr int kPathSize = 4096;    // the platform's longest path with its terminator
+inline constexpr int kCaptionLength = 247;
+inline constexpr int kTitleSize = 512;
+inline constexpr int kSettingsRecordSize = 13;
+inline constexpr int kCaptionFieldCount = 12;
+
+using NameBuffer = std::array<char, kNameSize>;
+using PathBuffer = std::array<char, kPathSize>;
+
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The 40-byte description of pixel rows, as the DIB calls read it.
+struct BitmapInfoHeader {
+    std::uint32_t biSize = 0;
+    std::int32_t biWidth = 0;
+    std::int32_t biHeight = 0;  // negative: rows stored top row first
+    std::uint16_t biPlanes = 0;
+    std::uint16_t biBitCount = 0;
+    std::uint32_t biCompression = 0;
+    std::uint32_t biSizeImage = 0;
+    std::int32_t biXPelsPerMeter = 0;
+    std::int32_t biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
+};
+static_assert(sizeof(BitmapInfoHeader) == 40);
+
+// The header and room for one colour entry.
+struct BitmapInfo {
+    BitmapInfoHeader header;
+    std::array<std::uint8_t, 4> colour{};
+};
+
+// The twelve caption fields, in the fixed order of the settings file and the dialog's boxes.
+struct CaptionFieldSelection {
+    int showCamera = 0;
+    int showDateTime = 0;
+    int showFStop = 0;
+    int showSpeed = 0;
+    int showIso = 0;
+    int showFocalLength = 0;
+    int showFlash = 0;
+    int showExposureProgram = 0;
+    int showPhotoSize = 0;
+    int showMeteringMode = 0;
+    int showExposureMode = 0;
+    int showWhiteBalance = 0;
+
+    // Flag i of the fixed order.
+    int& flag(int i) { return (this->*kOrder[i]); }
+    int flag(int i) const { return (this->*kOrder[i]); }
+
+private:
+    static constexpr int CaptionFieldSelection::*kOrder[kCaptionFieldCount] = {
+        &CaptionFieldSelection::showCamera,          &CaptionFieldSelection::showDateTime,
+        &CaptionFieldSelection::showFStop,           &CaptionFieldSelection::showSpeed,
+        &CaptionFieldSelection::showIso,             &CaptionFieldSelection::showFocalLength,
+        &CaptionFieldSelection::showFlash,           &CaptionFieldSelection::showExposureProgram,
+        &CaptionFieldSelection::showPhotoSize,       &CaptionFieldSelection::showMeteringMode,
+        &CaptionFieldSelection::showExposureMode,    &CaptionFieldSelection::showWhiteBalance,
+    };
+};
+
+struct ViewerState {
+    // --- Photo list ---
+    std::array<NameBuffer, kMaxPhotos> photoNames{};
+    int photoCount = 0;
+    int currentIndex = 0;  // -1 once deletion has emptied the list
+
+    // --- Paths and the open-file dialog ---
+    PathBuffer startPath{};
+    int startPathLength = 0;
+    PathBuffer startFileName{};
+    PathBuffer currentFolder{};
+    PathBuffer installDir{};
+    PathBuffer exifSettingsPath{};
+    PathBuffer lastFolderFilePath{};
+    OpenDialogParams openDialogParams{};
+
+    // --- Modes and flags ---
+    int reloadPending = 1;
+    int showMenuHint = 1;
+    int fillScreen = 0;
+    int rotated = 0;
+    int menuBarShown = 0;
+    int fullSizeView = 0;
+    int decodeFailed = 0;
+
+    CaptionFieldSelection captionFields;
+
+    // --- Pan state and full-size view ---
+    int scrollX = 0;
+    int scrollY = 0;
+    int stopUp = 0;
+    int stopDown = 0;
+    int stopLeft = 0;
+    int stopRight = 0;
+    int fullViewX = 0;
+    int fullViewY = 0;
+
+    // --- Decoded photo ---
+    PageBuffer fileBytes;
+    std::uint32_t fileSize = 0;
+    PageBuffer pixels;
+    PageBuffer rotatedPixels;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int imageByteSize = 0;
+    BitmapInfo bitmapInfo{};
+    BitmapInfoHeader jpegInfoHeader{};
+    std::array<std::uint8_t, 14> bmpFileHeader{};
+    int bmpHeaderBytes = 0;
+    int bmpPixelBytes = 0;
+    int jpegStatus = 0;
+
+    // --- Layout result ---
+    int destLeft = 0;
+    int destTop = 0;
+    int destRight = 0;
+    int destBottom = 0;
+    Rect leftBorder;
+    Rect rightBorder;
+    Rect topBorder;
+    Rect bottomBorder;
+
+    // --- Window and drawing surfaces ---
+    WindowHandle mainWindow = 0;
+    Rect clientRect;
+    std::uint32_t borderBrush = 0;  // the border colour, set at window creation
+    Surface windowSurface;          // what the window shows: the target of every repaint
+    Surface frameSurface;
+    Surface fullImageSurface;
+
+    // --- Hover menu bar ---
+    WindowHandle menuBarWindow = 0;
+    WindowProc menuBarDefaultProc;
+    WindowHandle fillButton = 0;
+    WindowHandle optionsButton = 0;
+    WindowHandle tintorButton = 0;
+    WindowHandle rotateButton = 0;
+    WindowHandle helpButton = 0;
+    WindowHandle exitButton = 0;
+
+    // --- Caption and strip text ---
+    std::array<char, kCaptionLength + 1> captionText{};
+    std::array<char, kTitleSize> titleText{};
+
+    // --- Settings ---
+    std::array<std::uint8_t, kSettingsRecordSize> settingsRecord{};
+
+    int clientWidth() const { return clientRect.right; }
+    int clientHeight() const { return clientRect.bottom; }
+};
+
+}  // namespace glimmora

@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the unit tests: a fresh state, a scratch folder, files.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/viewer_state.h"
+
+namespace glimmora::testing {
+
+inline std::unique_ptr<ViewerState> freshState() { return std::make_unique<ViewerState>(); }
+
+// A new empty folder under the system's temporary folder, removed with everything in it at the
+// end; the current directory and GLIMMORA_INSTALL_DIR are put back as they were.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // Writes a file (folders on the way are made); returns its full path.
+    std::string write(std::string_view name, std::string_view bytes = {}) const;
+    std::string write(std::string_view name, const std::vector<unsigned char>& bytes) const;
+    std::string makeFolder(std::string_view name) const;
+
+private:
+    std::string path_;
+    std::string previousDirectory_;
+    std::string previousInstallDir_;
+    bool hadInstallDir_ = false;
+};
+
+std::vector<unsigned char> readFile(const std::string& path);
+bool fileExists(const std::string& path);
+// The directory of the test's source tree (for fixtures).
+std::string sourceDir();
+
+}  // namespace glimmora::testing
