@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build clang libclang-rt-14-dev
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libyuv-dev libgtest-dev
   xvfb xauth xdotool imagemagick libimage-exiftool-perl libjpeg-turbo-progs
-  fonts-dejavu-core qt6-qpa-plugins x11-utils
+  fonts-dejavu-core qt6-qpa-plugins x11-utils python3
 )
 missing=()
 for p in "${packages[@]}"; do
