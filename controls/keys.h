@@ -9,8 +9,14 @@ namespace glimmora {
 
 extern const char* const helpText;
 
+// Pixels an offset moves with each Ctrl+arrow press.
+inline constexpr int panStep = 20;
+
 void handleKeyDown(ViewerState& state, WindowSystem& ws, std::uint32_t virtualKey);
+// '/' and '?' show the help; the caller passes every character on to the default handling.
 void handleChar(ViewerState& state, WindowSystem& ws, std::uint32_t character);
 void showHelp(ViewerState& state, WindowSystem& ws);
+// One Ctrl+arrow step in Fill Screen mode; `arrowKey` is VK_LEFT, VK_UP, VK_RIGHT or VK_DOWN.
+void panPhoto(ViewerState& state, WindowSystem& ws, std::uint32_t arrowKey);
 
 }  // namespace glimmora

@@ -7,10 +7,28 @@
 
 namespace glimmora {
 
+inline constexpr int kMenuBarHeight = 25;
+inline constexpr int kMenuBarId = 90;
+inline constexpr int kMenuButtonId = 92;
+
+// "Tintor ", a name of up to 259 bytes and the terminator.
+inline constexpr int kTintorCommandLineSize = 7 + kNameSize;
+
+// The main window's mouse move: shows the strip above y 25 and removes it below.
 void handleMouseMove(ViewerState& state, WindowSystem& ws, std::intptr_t lParam);
 void createMenuBar(ViewerState& state, WindowSystem& ws);
 void removeMenuBar(ViewerState& state, WindowSystem& ws);
+// The strip's procedure: carries out the buttons' commands, then hands every message but Rotate's
+// to the strip's default procedure.
 std::intptr_t menuBarProc(ViewerState& state, WindowSystem& ws, WindowHandle window, Msg message,
                           std::uintptr_t wParam, std::intptr_t lParam);
+
+// The six commands.
+void fillScreenCommand(ViewerState& state, WindowSystem& ws);
+void optionsCommand(ViewerState& state, WindowSystem& ws);
+void tintorCommand(ViewerState& state, WindowSystem& ws);
+void rotateCommand(ViewerState& state, WindowSystem& ws);
+void helpCommand(ViewerState& state, WindowSystem& ws);
+void exitCommand(ViewerState& state, WindowSystem& ws);
 
 }  // namespace glimmora

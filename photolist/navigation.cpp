@@ -1,14 +1,99 @@
 #include "photolist/navigation.h"
 
-namespace glimmora {
+#include <array>
+#include <cstring>
 
-// Not yet built: navigation and deletion arrive with the controls.
-void resetScrollState(ViewerState&) {}
-void showPhoto(ViewerState&, WindowSystem&) {}
-void nextPhoto(ViewerState&, WindowSystem&) {}
-void previousPhoto(ViewerState&, WindowSystem&) {}
-void firstPhoto(ViewerState&, WindowSystem&) {}
-void lastPhoto(ViewerState&, WindowSystem&) {}
-void deleteCurrentPhoto(ViewerState&, WindowSystem&) {}
+namespace glimmora {
+namespace {
+
+bool listIsEmpty(const ViewerState& s) { return s.photoCount <= 0; }
+
+}  // namespace
+
+void resetScrollState(ViewerState& s) {
+    s.scrollX = 0;
+    s.scrollY = 0;
+    s.stopUp = 0;
+    s.stopDown = 0;
+    s.stopLeft = 0;
+    s.stopRight = 0;
+}
+
+void showPhoto(ViewerState& s, WindowSystem& ws) {
+    s.reloadPending = 1;
+    s.rotated = 0;
+    ws.invalidate(s.mainWindow);
+}
+
+// At either end nothing but the pan state changes: the screen keeps the panned view, and the next
+// rebuild starts centred again.
+void nextPhoto(ViewerState& s, WindowSystem& ws) {
+    resetScrollState(s);
+    if (s.currentIndex >= s.photoCount - 1) return;
+    ++s.currentIndex;
+    showPhoto(s, ws);
+}
+
+void previousPhoto(ViewerState& s, WindowSystem& ws) {
+    resetScrollState(s);
+    if (s.currentIndex <= 0) return;
+    --s.currentIndex;
+    showPhoto(s, ws);
+}
+
+void firstPhoto(ViewerState& s, WindowSystem& ws) {
+    resetScrollState(s);
+    if (listIsEmpty(s)) return;
+    s.currentIndex = 0;
+    showPhoto(s, ws);
+}
+
+void lastPhoto(ViewerState& s, WindowSystem& ws) {
+    resetScrollState(s);
+    if (listIsEmpty(s)) return;
+    s.currentIndex = s.photoCount - 1;
+    showPhoto(s, ws);
+}
+
+bool buildDeletePath(std::span<char> deletePath, std::string_view folder, std::string_view name) {
+    std::size_t length = folder.size() + 1 + name.size();
+    if (deletePath.size() < 2) return false;
+    if (length + 2 > deletePath.size()) {
+        deletePath[0] = '\0';
+        deletePath[1] = '\0';
+        return false;
+    }
+    std::memcpy(deletePath.data(), folder.data(), folder.size());
+    deletePath[folder.size()] = '/';
+    std::memcpy(deletePath.data() + folder.size() + 1, name.data(), name.size());
+    deletePath[length] = '\0';
+    deletePath[length + 1] = '\0';
+    return true;
+}
+
+void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
+    if (listIsEmpty(s) || s.currentIndex < 0 || s.currentIndex >= s.photoCount) return;
+
+    // The photo sent away is always the one shown. A path too long for the buffer sends nothing.
+    std::array<char, kDeletePathSize> deletePath{};
+    const char* folder = s.currentFolder.data();
+    const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
+    if (!buildDeletePath(deletePath, {folder, ::strnlen(folder, kPathSize)}, {name, ::strnlen(name, kNameSize)}))
+        return;
+
+    // Declined or failed: the list, the index, the pan state and the screen stay as they were.
+    if (ws.moveToTrash(s.mainWindow, deletePath.data()) != TrashOutcome::Moved) return;
+
+    int last = s.photoCount - 1;
+    for (int i = s.currentIndex; i < last; ++i) s.photoNames[std::size_t(i)] = s.photoNames[std::size_t(i) + 1];
+    s.photoNames[std::size_t(last)].fill('\0');
+    if (s.currentIndex == last) --s.currentIndex;
+    --s.photoCount;
+
+    // The pan offsets and the half turn carry over to the photo that takes this one's place.
+    s.reloadPending = 1;
+    ws.pause(1000);
+    ws.invalidate(s.mainWindow);
+}
 
 }  // namespace glimmora

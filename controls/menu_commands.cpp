@@ -1,0 +1,80 @@
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "controls/keys.h"
+#include "controls/menu_bar.h"
+#include "exif/caption_dialog.h"
+#include "shell/os.h"
+
+namespace glimmora {
+
+// The label names the mode a click switches to. The pan offsets stay, so switching back shows
+// the photo panned as before.
+void fillScreenCommand(ViewerState& s, WindowSystem& ws) {
+    const char* label;
+    if (s.fillScreen == 0) {
+        s.fillScreen = 1;
+        label = "Full Photo";
+    } else {
+        s.fillScreen = 0;
+        label = "Fill Screen";
+    }
+    ws.setWindowText(s.fillButton, label);
+    s.reloadPending = 1;
+    ws.invalidate(s.mainWindow);
+}
+
+// The dialog has no owner, so the viewer stays usable while it is open; OK takes effect at the
+// next repaint.
+void optionsCommand(ViewerState& s, WindowSystem& ws) {
+    std::intptr_t result = ws.dialogBox("EXIF", [&s](DialogControls& dialog, Msg message, std::uintptr_t wParam) {
+        return captionFieldDialogProc(s, dialog, message, wParam);
+    });
+    if (result != 0) s.reloadPending = 1;
+}
+
+// Tintor lies beside the viewer's executable. It gets the bare name as its one argument and the
+// photo's folder as its working directory, and is never run through a shell, so no character of
+// a name can change what is started.
+void tintorCommand(ViewerState& s, WindowSystem& ws) {
+    // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
+    s.pixels.release();
+    s.fullImageSurface.release();
+
+    bool havePhoto = s.currentIndex >= 0 && s.currentIndex < s.photoCount;
+    if (havePhoto) {
+        const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
+        std::size_t nameLength = ::strnlen(name, kNameSize - 1);
+
+        // "Tintor " and the name, as a command line would read; the name fits by its slot's size.
+        std::array<char, kTintorCommandLineSize> tintorCommandLine{};
+        std::memcpy(tintorCommandLine.data(), "Tintor ", 7);
+        std::memcpy(tintorCommandLine.data() + 7, name, nameLength);
+        const char* argument = tintorCommandLine.data() + 7;
+
+        std::string folder = os::executableFolder();
+        std::string program = folder + "/Tintor";
+        bool started = !folder.empty() && ws.startDetached(program.c_str(), argument, s.currentFolder.data());
+        if (!started) ws.messageBox(s.mainWindow, "Tintor.exe isn't in the same folder Glimmora.exe is in.", nullptr);
+    }
+    s.reloadPending = 1;
+}
+
+// The half turn is for viewing only; the file is never changed.
+void rotateCommand(ViewerState& s, WindowSystem& ws) {
+    s.rotated = s.rotated == 0 ? 1 : 0;
+    s.reloadPending = 1;
+    ws.invalidate(s.mainWindow);
+    ws.setFocus(s.mainWindow);
+}
+
+void helpCommand(ViewerState& s, WindowSystem& ws) {
+    showHelp(s, ws);
+    ws.setFocus(s.mainWindow);
+}
+
+// Destroying the main window saves the settings and ends the message loop.
+void exitCommand(ViewerState& s, WindowSystem& ws) { ws.destroyWindow(s.mainWindow); }
+
+}  // namespace glimmora
