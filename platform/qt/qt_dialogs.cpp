@@ -1,4 +1,4 @@
-// Message boxes, the open-file dialog and dialogs built from templates.
+// Message boxes and the open-file dialog.
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -38,7 +38,5 @@ bool QtWindowSystem::openFileDialog(OpenDialogParams& params) {
         std::memcpy(params.fileTitle, name.constData(), std::size_t(name.size()) + 1);
     return true;
 }
-
-std::intptr_t QtWindowSystem::dialogBox(std::string_view, DialogProc) { return 0; }
 
 }  // namespace glimmora::qt
