@@ -30,10 +30,12 @@ struct ViewLayout {
     StopFlag raise = StopFlag::None;
 };
 
-// A pure function of its inputs.
+// A pure function of its inputs: the destination rectangle, the border pairs that are set and at
+// most one stop flag to raise.
 ViewLayout computeViewLayout(const LayoutInput& input);
 
-// Runs the layout for the current photo and stores the result (pairs not set keep their values).
+// Runs the layout for the current photo and stores the result (pairs not set keep their values;
+// a raised flag becomes 1, no flag is lowered).
 void applyViewLayout(ViewerState& state);
 
 }  // namespace glimmora

@@ -1,0 +1,13 @@
+#pragma once
+// The photo scaled into its destination rectangle by exact area averaging.
+#include "display/surface.h"
+
+namespace glimmora {
+
+// Scales the whole of `source` into the rectangle {left, top, right, bottom} of `target`: each
+// target pixel becomes the mean of the source area it covers, weighted by the part of each source
+// pixel inside it (when enlarging, the one or two source pixels under it). Only the part of the
+// rectangle on `target` is computed and written. Nothing is drawn for an empty source or rectangle.
+void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom);
+
+}  // namespace glimmora
