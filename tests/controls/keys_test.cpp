@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "controls/keys.h"
+#include "display/layout.h"
+#include "shell/main_window.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::FakeWindowSystem;
+
+struct Viewer {
+    Viewer() {
+        s->mainWindow = FakeWindowSystem::kMain;
+        ws.alive.insert(FakeWindowSystem::kMain);
+        s->clientRect = Rect{0, 0, 1920, 1080};
+        std::strcpy(s->currentFolder.data(), "/photos");
+        for (int i = 0; i < 5; ++i) std::snprintf(s->photoNames[std::size_t(i)].data(), kNameSize, "p%d.jpg", i);
+        s->photoCount = 5;
+        s->currentIndex = 2;
+        s->reloadPending = 0;
+    }
+    std::intptr_t key(std::uint32_t vk) {
+        return mainWindowProc(*s, ws, FakeWindowSystem::kMain, Msg::KeyDown, vk, 0);
+    }
+    // The frame rebuild that follows a pan step: the layout raises at most one stop flag.
+    void rebuild() {
+        ViewLayout layout = computeViewLayout(
+            {s->clientWidth(), s->clientHeight(), s->imageWidth, s->imageHeight, s->fillScreen, s->scrollX, s->scrollY});
+        switch (layout.raise) {
+        case StopFlag::Up: s->stopUp = 1; break;
+        case StopFlag::Down: s->stopDown = 1; break;
+        case StopFlag::Left: s->stopLeft = 1; break;
+        case StopFlag::Right: s->stopRight = 1; break;
+        case StopFlag::None: break;
+        }
+        s->reloadPending = 0;
+    }
+    // Ctrl+arrow, then the rebuild the repaint would run when one was asked for.
+    bool pan(std::uint32_t vk) {
+        int before = ws.invalidateCount;
+        ws.ctrlHeld = true;
+        key(vk);
+        bool repainted = ws.invalidateCount > before;
+        if (repainted) rebuild();
+        return repainted;
+    }
+
+    std::unique_ptr<ViewerState> s = testing::freshState();
+    FakeWindowSystem ws;
+};
+
+TEST(Keys, TheKeyTableMovesThroughTheList) {
+    struct Case {
+        const char* what;
+        std::uint32_t vk;
+        int expected;
+    } cases[] = {
+        {"Backspace", VK_BACK, 1}, {"Page Up", VK_PRIOR, 1},  {"Left", VK_LEFT, 1},    {"Up", VK_UP, 1},
+        {"Enter", VK_RETURN, 3},   {"Space", VK_SPACE, 3},    {"Page Down", VK_NEXT, 3}, {"Right", VK_RIGHT, 3},
+        {"Down", VK_DOWN, 3},      {"Home", VK_HOME, 0},      {"End", VK_END, 4},
+    };
+    for (const Case& c : cases) {
+        for (bool ctrl : {false, true}) {
+            // Ctrl adds nothing outside Fill Screen mode: Ctrl+Right is Right, Ctrl+Enter is Enter.
+            Viewer v;
+            v.ws.ctrlHeld = ctrl;
+            v.s->rotated = 1;
+            EXPECT_EQ(v.key(c.vk), 0) << c.what;
+            EXPECT_EQ(v.s->currentIndex, c.expected) << c.what << " ctrl " << ctrl;
+            EXPECT_EQ(v.s->reloadPending, 1) << c.what;
+            EXPECT_EQ(v.s->rotated, 0) << c.what;
+            EXPECT_EQ(v.ws.invalidateCount, 1) << c.what;
+        }
+    }
+}
+
+TEST(Keys, InFillScreenModeArrowsWithoutCtrlStillNavigate) {
+    for (auto [vk, expected] : {std::pair{VK_UP, 1}, {VK_LEFT, 1}, {VK_DOWN, 3}, {VK_RIGHT, 3}}) {
+        Viewer v;
+        v.s->fillScreen = 1;
+        v.key(vk);
+        EXPECT_EQ(v.s->currentIndex, expected) << vk;
+        EXPECT_EQ(v.s->scrollX, 0);
+        EXPECT_EQ(v.s->scrollY, 0);
+    }
+}
+
+TEST(Keys, UnboundKeysDoNothingAndStillReturnZero) {
+    for (std::uint32_t vk : {0x41u, 0x5Au, 0x31u, 0x71u /* F2 */, std::uint32_t(VK_CONTROL), 0x2Du /* Insert */, 0u}) {
+        Viewer v;
+        EXPECT_EQ(v.key(vk), 0) << vk;
+        EXPECT_TRUE(v.ws.calls.empty()) << vk;
+        EXPECT_EQ(v.s->currentIndex, 2);
+        EXPECT_EQ(v.s->reloadPending, 0);
+    }
+}
+
+TEST(Keys, DeleteSendsTheShownPhotoToTheTrash) {
+    Viewer v;
+    v.key(VK_DELETE);
+    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{"/photos/p2.jpg"}));
+    EXPECT_EQ(v.s->photoCount, 4);
+}
+
+TEST(Keys, EscapeWithoutAnInstallFolderEndsTheViewerWithoutADialog) {
+    Viewer v;
+    v.key(VK_ESCAPE);
+    EXPECT_EQ(v.ws.count("openFileDialog"), 0);
+    EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
+}
+
+TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {
+    Viewer v;
+    v.key(VK_F1);
+    EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, '?', 0), 0);
+    EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, '/', 0), 0);
+    EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::RButtonDown, 0, makeLParam(5, 500)), 0);
+    ASSERT_EQ(v.ws.messages.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(v.ws.messages[i], helpText);
+        EXPECT_EQ(v.ws.messageTitles[i], "Glimmora");
+    }
+    EXPECT_EQ(v.ws.count("messageBox 1"), 4);
+
+    // Other characters show nothing.
+    for (std::uint32_t ch : {'a', '.', '\\', ' '}) mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, ch, 0);
+    EXPECT_EQ(v.ws.messages.size(), 4u);
+}
+
+TEST(Help, TheTextKeepsItsLineBreaksAndTheTwoSpacesAfterEnd) {
+    std::string text = helpText;
+    EXPECT_NE(text.find("Home, End,  Enter, or the spacebar"), std::string::npos);
+    EXPECT_EQ(text.rfind("Move the mouse pointer near the top", 0), 0u);
+    EXPECT_EQ(text.substr(text.size() - 27), "Press Esc to exit Glimmora.");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 19);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST(Pan, CtrlArrowsInFillScreenModeMoveTheOffsetByOneStep) {
+    struct Case {
+        std::uint32_t vk;
+        int scrollX, scrollY;
+    } cases[] = {{VK_UP, 0, 20}, {VK_DOWN, 0, -20}, {VK_LEFT, 20, 0}, {VK_RIGHT, -20, 0}};
+    for (const Case& c : cases) {
+        Viewer v;
+        v.s->fillScreen = 1;
+        v.s->rotated = 1;
+        v.ws.ctrlHeld = true;
+        v.key(c.vk);
+        EXPECT_EQ(v.s->currentIndex, 2);
+        EXPECT_EQ(v.s->scrollX, c.scrollX) << c.vk;
+        EXPECT_EQ(v.s->scrollY, c.scrollY) << c.vk;
+        // Every step rebuilds the frame and cancels the half turn.
+        EXPECT_EQ(v.s->reloadPending, 1);
+        EXPECT_EQ(v.s->rotated, 0);
+        EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"invalidate 1"}));
+    }
+}
+
+TEST(Pan, ARaisedFlagGuardsItsKeyAndOnlyTheOtherKeyAtZeroClearsTheAxis) {
+    struct Case {
+        const char* what;
+        std::uint32_t guarded, other;
+        int ViewerState::*guard;
+        int ViewerState::*otherFlag;
+        int ViewerState::*offset;
+    } cases[] = {
+        {"up", VK_UP, VK_DOWN, &ViewerState::stopUp, &ViewerState::stopDown, &ViewerState::scrollY},
+        {"down", VK_DOWN, VK_UP, &ViewerState::stopDown, &ViewerState::stopUp, &ViewerState::scrollY},
+        {"left", VK_LEFT, VK_RIGHT, &ViewerState::stopLeft, &ViewerState::stopRight, &ViewerState::scrollX},
+        {"right", VK_RIGHT, VK_LEFT, &ViewerState::stopRight, &ViewerState::stopLeft, &ViewerState::scrollX},
+    };
+    for (const Case& c : cases) {
+        Viewer v;
+        v.s->fillScreen = 1;
+        v.ws.ctrlHeld = true;
+        (*v.s).*c.guard = 1;
+        (*v.s).*c.offset = 0;
+        v.key(c.guarded);
+        EXPECT_EQ((*v.s).*c.offset, 0) << c.what;
+        EXPECT_TRUE(v.ws.calls.empty()) << c.what;
+
+        // Away from 0 the other key moves but clears nothing.
+        (*v.s).*c.offset = 40;
+        v.key(c.other);
+        EXPECT_EQ((*v.s).*c.guard, 1) << c.what;
+        // At exactly 0 it clears both flags of the axis, before it moves.
+        (*v.s).*c.offset = 0;
+        (*v.s).*c.otherFlag = 0;
+        v.key(c.other);
+        EXPECT_EQ((*v.s).*c.guard, 0) << c.what;
+        EXPECT_EQ((*v.s).*c.otherFlag, 0) << c.what;
+        EXPECT_EQ(std::abs((*v.s).*c.offset), 20) << c.what;
+    }
+}
+
+// 4000 x 3000 on 1920 x 1080 covers the width: 1440 high, centred 180 beyond each edge.
+TEST(Pan, CoverWidthFromTheCentreStopsAtTheTopAndStaysBlockedUntilDownAtZero) {
+    Viewer v;
+    v.s->fillScreen = 1;
+    v.s->imageWidth = 4000;
+    v.s->imageHeight = 3000;
+
+    int presses = 0;
+    while (!v.s->stopUp && presses < 100) {
+        ASSERT_TRUE(v.pan(VK_UP));
+        ++presses;
+    }
+    EXPECT_EQ(presses, 9);
+    EXPECT_EQ(v.s->scrollY, 180);
+
+    // The blocked key changes nothing and asks for no repaint.
+    EXPECT_FALSE(v.pan(VK_UP));
+    EXPECT_EQ(v.s->scrollY, 180);
+    EXPECT_EQ(v.s->reloadPending, 0);
+
+    // Down moves back; Up stays blocked on the way, also at 0.
+    for (int y = 160; y >= 0; y -= 20) {
+        ASSERT_TRUE(v.pan(VK_DOWN));
+        EXPECT_EQ(v.s->scrollY, y);
+        EXPECT_FALSE(v.pan(VK_UP)) << "at " << y;
+    }
+    EXPECT_EQ(v.s->stopUp, 1);
+
+    // Down at exactly 0 clears both vertical flags and moves to -20; Up then works again.
+    ASSERT_TRUE(v.pan(VK_DOWN));
+    EXPECT_EQ(v.s->scrollY, -20);
+    EXPECT_EQ(v.s->stopUp, 0);
+    EXPECT_EQ(v.s->stopDown, 0);
+    EXPECT_TRUE(v.pan(VK_UP));
+    EXPECT_EQ(v.s->scrollY, 0);
+
+    // A navigation resets the whole pan state.
+    v.s->stopUp = 1;
+    v.ws.ctrlHeld = false;
+    v.key(VK_RIGHT);
+    EXPECT_EQ(v.s->scrollY, 0);
+    EXPECT_EQ(v.s->stopUp, 0);
+}
+
+}  // namespace
+}  // namespace glimmora

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "controls/keys.h"
+#include "controls/menu_bar.h"
+#include "exif/caption_dialog.h"
+#include "shell/main_window.h"
+#include "shell/os.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::FakeDialog;
+using testing::FakeWindowSystem;
+
+struct Viewer {
+    explicit Viewer(int width = 1024) {
+        s->mainWindow = FakeWindowSystem::kMain;
+        ws.alive.insert(FakeWindowSystem::kMain);
+        s->clientRect = Rect{0, 0, width, 768};
+        std::strcpy(s->currentFolder.data(), "/photos");
+        std::strcpy(s->photoNames[0].data(), "a.jpg");
+        std::strcpy(s->photoNames[1].data(), "b.jpg");
+        s->photoCount = 2;
+        s->currentIndex = 1;
+        s->reloadPending = 0;
+    }
+    std::intptr_t move(unsigned x, unsigned y) {
+        return mainWindowProc(*s, ws, FakeWindowSystem::kMain, Msg::MouseMove, 0, makeLParam(x, y));
+    }
+    // Shows the strip and puts a recording procedure in the place of the strip's own.
+    void showStrip() {
+        move(500, 0);
+        s->menuBarDefaultProc = [this](WindowHandle window, Msg message, std::uintptr_t, std::intptr_t lParam) {
+            passedOn.push_back({window, message, lParam});
+            return std::intptr_t(7);
+        };
+        ws.calls.clear();
+        ws.invalidateCount = 0;
+    }
+    struct Passed {
+        WindowHandle window;
+        Msg message;
+        std::intptr_t lParam;
+    };
+
+    std::unique_ptr<ViewerState> s = testing::freshState();
+    FakeWindowSystem ws;
+    std::vector<Passed> passedOn;
+};
+
+TEST(MenuBar, ThePointerAboveY25ShowsTheStripAndAtOrBelowRemovesIt) {
+    struct Case {
+        unsigned x, y;
+        bool shownBefore, shownAfter;
+        int created, destroyed;
+    } cases[] = {
+        {0, 0, false, true, 1, 0},      {1023, 24, false, true, 1, 0}, {500, 25, false, false, 0, 0},
+        {500, 40, false, false, 0, 0},  {0, 65535, false, false, 0, 0}, {500, 10, true, true, 0, 0},
+        {0, 24, true, true, 0, 0},      {500, 25, true, false, 0, 1},  {9999, 300, true, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Viewer v;
+        if (c.shownBefore) v.move(0, 0);
+        int before = v.ws.count("createStatic");
+        EXPECT_EQ(v.move(c.x, c.y), 0);
+        EXPECT_EQ(bool(v.s->menuBarShown), c.shownAfter) << c.x << "," << c.y;
+        EXPECT_EQ(v.ws.count("createStatic") - before, c.created) << c.x << "," << c.y;
+        EXPECT_EQ(v.ws.count("destroyWindow"), c.destroyed) << c.x << "," << c.y;
+    }
+}
+
+TEST(MenuBar, TheStripAndItsSixButtonsStandAtTheirPlacesAt1024) {
+    Viewer v;
+    v.move(10, 10);
+    WindowHandle strip = v.s->menuBarWindow;
+    ASSERT_TRUE(v.ws.alive.count(strip));
+    EXPECT_EQ(v.ws.parents[strip], FakeWindowSystem::kMain);
+    auto g = v.ws.geometry[strip];
+    EXPECT_EQ((std::array{g.x, g.y, g.width, g.height, g.id}), (std::array{0, 0, 1024, 25, 90}));
+    EXPECT_EQ(v.ws.texts[strip], "");
+
+    struct Expected {
+        WindowHandle handle;
+        const char* label;
+        int left, width;
+    } buttons[] = {
+        {v.s->fillButton, "Fill Screen", 634, 80}, {v.s->optionsButton, "Options", 714, 70},
+        {v.s->tintorButton, "Tintor", 784, 70},    {v.s->rotateButton, "Rotate", 854, 70},
+        {v.s->helpButton, "Help", 924, 50},        {v.s->exitButton, "Exit", 974, 50},
+    };
+    for (const Expected& b : buttons) {
+        ASSERT_TRUE(v.ws.alive.count(b.handle)) << b.label;
+        EXPECT_EQ(v.ws.parents[b.handle], strip) << b.label;
+        EXPECT_EQ(v.ws.texts[b.handle], b.label);
+        auto bg = v.ws.geometry[b.handle];
+        EXPECT_EQ((std::array{bg.x, bg.y, bg.width, bg.height, bg.id}), (std::array{b.left, 3, b.width, 20, 92}))
+            << b.label;
+    }
+    // Made in the order of the row, then the procedure, a repaint for the text, the keyboard back.
+    std::vector<std::string> tail(v.ws.calls.end() - 3, v.ws.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"setWindowProc " + std::to_string(strip), "invalidate 1", "setFocus 1"}));
+    EXPECT_EQ(v.s->menuBarShown, 1);
+
+    // Leaving the band takes the strip and its buttons away.
+    v.move(10, 100);
+    EXPECT_FALSE(v.ws.alive.count(strip));
+    EXPECT_FALSE(v.ws.alive.count(v.s->exitButton));
+    EXPECT_EQ(v.ws.calls.back(), "invalidate 1");
+}
+
+TEST(MenuBar, TheFirstButtonNamesTheModeAClickSwitchesTo) {
+    Viewer v;
+    v.s->fillScreen = 1;
+    v.s->scrollY = -40;
+    v.s->stopDown = 1;
+    v.showStrip();
+    EXPECT_EQ(v.ws.texts[v.s->fillButton], "Full Photo");
+
+    EXPECT_EQ(v.ws.clickButton(v.s->fillButton), 7);
+    EXPECT_EQ(v.s->fillScreen, 0);
+    EXPECT_EQ(v.ws.texts[v.s->fillButton], "Fill Screen");
+    EXPECT_EQ(v.s->reloadPending, 1);
+    EXPECT_EQ(v.ws.invalidateCount, 1);
+    EXPECT_EQ(v.ws.count("setFocus"), 0);
+
+    v.ws.clickButton(v.s->fillButton);
+    EXPECT_EQ(v.s->fillScreen, 1);
+    EXPECT_EQ(v.ws.texts[v.s->fillButton], "Full Photo");
+    // Switching back shows the photo panned as before.
+    EXPECT_EQ(v.s->scrollY, -40);
+    EXPECT_EQ(v.s->stopDown, 1);
+    ASSERT_EQ(v.passedOn.size(), 2u);
+    EXPECT_EQ(v.passedOn[0].window, v.s->menuBarWindow);
+    EXPECT_EQ(v.passedOn[0].message, Msg::Command);
+    EXPECT_EQ(v.passedOn[0].lParam, std::intptr_t(v.s->fillButton));
+}
+
+TEST(MenuBar, RotateTwiceIsUprightAgainAndIsNotPassedOn) {
+    Viewer v;
+    v.s->scrollX = 60;
+    v.showStrip();
+    EXPECT_EQ(v.ws.clickButton(v.s->rotateButton), 0);
+    EXPECT_EQ(v.s->rotated, 1);
+    EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"invalidate 1", "setFocus 1"}));
+    v.s->reloadPending = 0;
+    v.ws.clickButton(v.s->rotateButton);
+    EXPECT_EQ(v.s->rotated, 0);
+    EXPECT_EQ(v.s->reloadPending, 1);
+    EXPECT_EQ(v.ws.invalidateCount, 2);
+    EXPECT_EQ(v.s->scrollX, 60);
+    EXPECT_TRUE(v.passedOn.empty());
+}
+
+TEST(MenuBar, OptionsTakesEffectOnlyWhenTheDialogEndsWithOk) {
+    Viewer v;
+    v.showStrip();
+    v.ws.dialogScripts.push_back([](FakeDialog& d) { d.click(2); });  // Cancel
+    v.ws.clickButton(v.s->optionsButton);
+    EXPECT_EQ(v.s->reloadPending, 0);
+
+    v.ws.dialogScripts.push_back([](FakeDialog& d) {
+        d.click(kFirstCaptionFieldBox);
+        d.click(1);  // OK
+    });
+    EXPECT_EQ(v.ws.clickButton(v.s->optionsButton), 7);
+    EXPECT_EQ(v.s->reloadPending, 1);
+    EXPECT_EQ(v.s->captionFields.showCamera, 1);
+    EXPECT_EQ(v.ws.count("dialogBox EXIF"), 2);
+    // No repaint and no focus change: the reload waits for the next repaint.
+    EXPECT_EQ(v.ws.invalidateCount, 0);
+    EXPECT_EQ(v.ws.count("setFocus"), 0);
+    EXPECT_EQ(v.passedOn.size(), 2u);
+}
+
+TEST(MenuBar, TintorGetsTheBareNameAsOneArgumentInThePhotosFolder) {
+    for (const char* name : {"b.jpg", "my photo; rm -rf ~ $(x) `y` 'q' \"d\" & | > *.jpg"}) {
+        Viewer v;
+        std::strcpy(v.s->photoNames[1].data(), name);
+        v.s->pixels = PageBuffer::allocate(4096);
+        v.s->fullImageSurface = makeSurface(4, 4);
+        v.showStrip();
+        EXPECT_EQ(v.ws.clickButton(v.s->tintorButton), 7);
+
+        ASSERT_EQ(v.ws.started.size(), 1u);
+        EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + "/Tintor");
+        EXPECT_EQ(v.ws.started[0].argument, name);
+        EXPECT_EQ(v.ws.started[0].workingDirectory, "/photos");
+        EXPECT_TRUE(v.ws.messages.empty());
+        // Released for Tintor, and decoded again at the next repaint, which is not asked for here.
+        EXPECT_FALSE(v.s->pixels);
+        EXPECT_FALSE(v.s->fullImageSurface);
+        EXPECT_EQ(v.s->reloadPending, 1);
+        EXPECT_EQ(v.ws.invalidateCount, 0);
+    }
+}
+
+TEST(MenuBar, TintorThatCannotStartIsReportedWithTheDefaultTitle) {
+    Viewer v;
+    v.ws.startSucceeds = false;
+    v.showStrip();
+    v.ws.clickButton(v.s->tintorButton);
+    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{"Tintor.exe isn't in the same folder Glimmora.exe is in."}));
+    EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"<default>"}));
+    EXPECT_EQ(v.ws.count("messageBox 1"), 1);
+    EXPECT_EQ(v.s->reloadPending, 1);
+    EXPECT_EQ(v.passedOn.size(), 1u);
+}
+
+TEST(MenuBar, TintorWithAnEmptiedListStartsNothing) {
+    Viewer v;
+    v.s->photoCount = 0;
+    v.s->currentIndex = -1;
+    v.showStrip();
+    v.ws.clickButton(v.s->tintorButton);
+    EXPECT_TRUE(v.ws.started.empty());
+    EXPECT_EQ(v.s->reloadPending, 1);
+}
+
+TEST(MenuBar, HelpShowsTheHelpThenGivesTheKeyboardBack) {
+    Viewer v;
+    v.showStrip();
+    EXPECT_EQ(v.ws.clickButton(v.s->helpButton), 7);
+    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{helpText}));
+    EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"Glimmora"}));
+    EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"messageBox 1", "setFocus 1"}));
+}
+
+TEST(MenuBar, ExitDestroysTheMainWindowAndTheStripWithIt) {
+    Viewer v;
+    v.showStrip();
+    WindowHandle strip = v.s->menuBarWindow;
+    EXPECT_EQ(v.ws.clickButton(v.s->exitButton), 7);
+    EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
+    EXPECT_FALSE(v.ws.alive.count(FakeWindowSystem::kMain));
+    EXPECT_FALSE(v.ws.alive.count(strip));
+}
+
+TEST(MenuBar, OtherMessagesAndUnknownSendersGoStraightToTheStripsOwnProcedure) {
+    Viewer v;
+    v.showStrip();
+    WindowHandle strip = v.s->menuBarWindow;
+    EXPECT_EQ(menuBarProc(*v.s, v.ws, strip, Msg::Command, 92, 12345), 7);
+    EXPECT_EQ(menuBarProc(*v.s, v.ws, strip, Msg::Paint, 0, std::intptr_t(v.s->rotateButton)), 7);
+    EXPECT_TRUE(v.ws.calls.empty());
+    EXPECT_EQ(v.s->rotated, 0);
+    EXPECT_EQ(v.passedOn.size(), 2u);
+
+    // The sender's handle decides, in the order Fill, Tintor, Options, Rotate, Help, Exit.
+    v.s->rotateButton = v.s->tintorButton;
+    v.ws.clickButton(v.s->tintorButton);
+    EXPECT_EQ(v.ws.started.size(), 1u);
+    EXPECT_EQ(v.s->rotated, 0);
+}
+
+}  // namespace
+}  // namespace glimmora
