@@ -61,9 +61,12 @@ void loadLastFolder(ViewerState& s) {
 
 void saveSettings(ViewerState& s) {
     os::setCurrentDirectory(s.installDir.data());
-    if (os::File folderFile = os::createForWriting(kLastFolderName)) {
-        os::writeBytes(folderFile, s.currentFolder.data(), std::strlen(s.currentFolder.data()));
-    }
+    // Addressed by its full path: should the install folder have gone, the file is not written
+    // rather than dropped into the folder being viewed, over a file of the user's of that name.
+    PathBuffer lastFolderFile{};
+    joinPath(lastFolderFile, s.installDir.data(), kLastFolderName);
+    os::File folderFile = lastFolderFile[0] ? os::createForWriting(lastFolderFile.data()) : os::File();
+    if (folderFile) os::writeBytes(folderFile, s.currentFolder.data(), std::strlen(s.currentFolder.data()));
     os::File flagsFile = s.exifSettingsPath[0] ? os::createForWriting(s.exifSettingsPath.data()) : os::File();
     for (int i = 0; i < kCaptionFieldCount; ++i) s.settingsRecord[i] = static_cast<std::uint8_t>(s.captionFields.flag(i));
     s.settingsRecord[12] = static_cast<std::uint8_t>(s.fillScreen);

@@ -19,13 +19,9 @@ constexpr const char* kUsage =
     "Without PHOTO, asks for one, starting in the folder viewed last.\n"
     "Press F1 in the viewer for its keys.\n";
 
-bool platformNamed(const std::vector<std::string>& args) {
+bool platformNamed() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform) return true;
-    for (const std::string& arg : args) {
-        if (arg == "-platform") return true;
-    }
-    return false;
+    return platform && *platform;
 }
 
 bool displayNamed() {
@@ -45,7 +41,8 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
 }  // namespace
 
 int main(int argc, char** argv) {
-    // QApplication removes X11-style arguments such as -display, so the photo path is taken first.
+    // The command line is the photo path and nothing else: Qt never sees it, so that a name such as
+    // "-display" or "-style" is a path like any other rather than an option Qt would remove.
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(kUsage, stdout);
@@ -66,13 +63,15 @@ int main(int argc, char** argv) {
         std::fputs("glimmora: the photo path is longer than a path can be\n", stderr);
         return 1;
     }
-    if (!platformNamed(args) && !displayNamed()) {
+    if (!platformNamed() && !displayNamed()) {
         std::fputs("glimmora: no display to show photos on (DISPLAY is not set)\n", stderr);
         return 1;
     }
 
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     qInstallMessageHandler(startupMessageHandler);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(nullptr);
 
     glimmora::qt::QtWindowSystem ws;

@@ -1,0 +1,179 @@
+// The folder scan: which names are listed, in which order, the start photo, and the 2000 limit.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "photolist/folder_scan.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::FakeWindowSystem;
+using testing::ScratchFolder;
+
+constexpr const char* kTooMany = "There are over 2,000 files in this directory!";
+constexpr WindowHandle kOwner = 7;
+
+// Empty files, made as cheaply as the system allows.
+void makeEmptyFiles(const std::string& folder, const char* format, int count) {
+    char name[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, format, i);
+        int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+}
+
+std::vector<std::string> listed(const ViewerState& s) {
+    std::vector<std::string> names;
+    for (int i = 0; i < s.photoCount; ++i) names.emplace_back(s.photoNames[i].data());
+    return names;
+}
+
+void scanIn(ViewerState& s, FakeWindowSystem& ws, const std::string& folder) {
+    std::filesystem::current_path(folder);
+    scanFolder(s, ws, kOwner);
+}
+
+TEST(Scan, ListsJpegNamesThenBitmapNamesEachInNtfsOrder) {
+    ScratchFolder scratch;
+    for (const char* name : {"b.jpg", "A.JPG", "c.Jpg", "_f.jpg", "\xC3\xA4.jpg", "a.bmp", "Z.BMP", "d.jpeg", "e.jpg.txt",
+                             "jpg", ".jpg", "g.bmp.jpg", "h.JPg"})
+        scratch.write(name);
+    scratch.makeFolder("x.jpg");  // a folder that matches is listed like a photo
+    scratch.makeFolder("y.png");
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    scanIn(*s, ws, scratch.path());
+    // ASCII letters compare as upper case, so '_' (0x5F) follows every letter and bytes above 127
+    // come last; ".jpg" is a name with the extension and nothing before it.
+    std::vector<std::string> expected = {".jpg", "A.JPG", "b.jpg", "c.Jpg", "g.bmp.jpg", "h.JPg", "x.jpg", "_f.jpg",
+                                         "\xC3\xA4.jpg", "a.bmp", "Z.BMP"};
+    EXPECT_EQ(listed(*s), expected);
+    EXPECT_STREQ(s->photoNames[s->photoCount].data(), "");
+    EXPECT_TRUE(ws.messages.empty());
+}
+
+TEST(Scan, FindsTheStartPhotoIgnoringAsciiCaseOnly) {
+    struct Case {
+        const char* startName;
+        std::vector<const char*> files;
+        int currentIndex;  // before the scan it is 7
+    } cases[] = {
+        {"a.jpg", {"A.JPG", "b.jpg"}, 0},
+        {"B.JPG", {"a.jpg", "b.jpg"}, 1},
+        {"c.BMP", {"a.jpg", "b.bmp", "c.bmp"}, 2},  // among the bitmaps
+        {"c.bmp", {"b.bmp", "c.bmp"}, 1},           // a folder of bitmaps only
+        {"\xC3\x84.jpg", {"a.jpg", "\xC3\xA4.jpg"}, 7},  // differs only above 127: not the start photo
+        {"\xC3\xA4.JPG", {"a.jpg", "\xC3\xA4.jpg"}, 1},
+        {"missing.jpg", {"a.jpg", "b.jpg"}, 7},     // not found: the index stays
+        {"a.jpg", {}, 7},                           // nothing matches: an empty list
+        {"a.png", {"a.png", "a.jpg"}, 7},           // a name of neither pattern is never listed
+        {"", {"a.jpg"}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startName);
+        ScratchFolder scratch;
+        for (const char* name : c.files) scratch.write(name);
+        auto s = testing::freshState();
+        FakeWindowSystem ws;
+        std::snprintf(s->startFileName.data(), s->startFileName.size(), "%s", c.startName);
+        s->currentIndex = 7;
+        scanIn(*s, ws, scratch.path());
+        EXPECT_EQ(s->currentIndex, c.currentIndex);
+        EXPECT_TRUE(ws.messages.empty());
+    }
+}
+
+// The list holds 2000 names; the message follows every pass that ends with the list full.
+TEST(Scan, TheTwoThousandLimitAndItsMessage) {
+    struct Case {
+        int jpegs, bitmaps;
+        int listedJpegs, listedBitmaps, messages;
+    } cases[] = {
+        {2500, 0, 2000, 0, 1},
+        {2500, 3, 2000, 0, 2},
+        {1990, 20, 1990, 10, 1},
+        {2000, 0, 2000, 0, 1},  // nothing left out, and still the message
+        {1999, 0, 1999, 0, 0},
+        {1999, 1, 1999, 1, 1},
+        {0, 2001, 0, 2000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.jpegs) + " jpg, " + std::to_string(c.bitmaps) + " bmp");
+        ScratchFolder scratch;
+        makeEmptyFiles(scratch.path(), "p%04d.jpg", c.jpegs);
+        makeEmptyFiles(scratch.path(), "b%04d.bmp", c.bitmaps);
+        // The start photo lies beyond the limit: it is not listed, so the index stays.
+        auto s = testing::freshState();
+        FakeWindowSystem ws;
+        std::snprintf(s->startFileName.data(), s->startFileName.size(), "p2400.jpg");
+        scanIn(*s, ws, scratch.path());
+
+        int jpegs = 0, bitmaps = 0;
+        for (const std::string& name : listed(*s)) (name.ends_with(".jpg") ? jpegs : bitmaps) += 1;
+        EXPECT_EQ(s->photoCount, c.listedJpegs + c.listedBitmaps);
+        EXPECT_EQ(jpegs, c.listedJpegs);
+        EXPECT_EQ(bitmaps, c.listedBitmaps);
+        if (c.jpegs > 0) {
+            EXPECT_STREQ(s->photoNames[0].data(), "p0000.jpg");
+        }
+        if (c.jpegs >= kMaxPhotos) {
+            EXPECT_STREQ(s->photoNames[1999].data(), "p1999.jpg");
+        }
+        EXPECT_EQ(s->currentIndex, 0);
+        ASSERT_EQ(int(ws.messages.size()), c.messages);
+        for (std::size_t i = 0; i < ws.messages.size(); ++i) {
+            EXPECT_EQ(ws.messages[i], kTooMany);
+            EXPECT_EQ(ws.messageTitles[i], "<default>");  // the platform's default title
+        }
+        EXPECT_EQ(ws.count("messageBox 7"), c.messages);
+    }
+}
+
+TEST(Scan, ARescanEmptiesTheWholeTableFirst) {
+    ScratchFolder scratch;
+    std::string big = scratch.makeFolder("big");
+    std::string small = scratch.makeFolder("small");
+    makeEmptyFiles(big, "p%04d.jpg", 2100);
+    makeEmptyFiles(small, "s%d.bmp", 2);
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    std::snprintf(s->startFileName.data(), s->startFileName.size(), "p1500.jpg");
+    scanIn(*s, ws, big);
+    ASSERT_EQ(s->photoCount, kMaxPhotos);
+    EXPECT_EQ(s->currentIndex, 1500);
+
+    scanIn(*s, ws, small);
+    EXPECT_EQ(s->photoCount, 2);
+    EXPECT_EQ(s->currentIndex, 1500);  // kept: it names no photo now
+    for (int i = 2; i < kMaxPhotos; ++i) ASSERT_EQ(s->photoNames[i][0], '\0') << i;
+}
+
+TEST(Scan, AddPhotoNameAppendsAndMarksTheStartPhoto) {
+    auto s = testing::freshState();
+    std::snprintf(s->startFileName.data(), s->startFileName.size(), "Photo.JPG");
+    addPhotoName(*s, "a.jpg");
+    addPhotoName(*s, "photo.jpg");
+    addPhotoName(*s, "photo.jpg.jpg");
+    EXPECT_EQ(s->photoCount, 3);
+    EXPECT_EQ(s->currentIndex, 1);
+    EXPECT_STREQ(s->photoNames[1].data(), "photo.jpg");
+    // The longest name Linux allows fits its slot whole.
+    std::string longest(251, 'n');
+    longest += ".jpg";
+    addPhotoName(*s, longest);
+    EXPECT_EQ(std::string(s->photoNames[3].data()), longest);
+}
+
+}  // namespace
+}  // namespace glimmora

@@ -1,0 +1,251 @@
+// The install folder and the two settings files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "settings/settings_files.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::ScratchFolder;
+using Bytes = std::vector<unsigned char>;
+
+// Sets or unsets an environment variable for one test and puts it back afterwards.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+Bytes flagsOf(const ViewerState& s) {
+    Bytes flags;
+    for (int i = 0; i < kCaptionFieldCount; ++i) flags.push_back(static_cast<unsigned char>(s.captionFields.flag(i)));
+    flags.push_back(static_cast<unsigned char>(s.fillScreen));
+    return flags;
+}
+
+Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+TEST(InstallDir, TheSettingsFolderIsChosenAndCreatedWhenMissing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> install, xdg, home;
+        std::string expected;  // relative to the scratch folder; "" for none
+    } cases[] = {
+        {"install dir", "I/a/b", "X", "H", "I/a/b"},
+        {"xdg", std::nullopt, "X/conf", "H", "X/conf/glimmora"},
+        {"empty install dir", "", "X/conf", "H", "X/conf/glimmora"},
+        {"home", std::nullopt, std::nullopt, "H/me", "H/me/.config/glimmora"},
+        {"empty xdg", std::nullopt, "", "H/me", "H/me/.config/glimmora"},
+        {"nothing", std::nullopt, std::nullopt, std::nullopt, ""},
+        {"cannot be made", "F/below-a-file", "X", "H", ""},  // no fallback to the next
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        scratch.write("F");
+        auto in = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
+            if (!v || v->empty()) return v;
+            return scratch / *v;
+        };
+        EnvVar install("GLIMMORA_INSTALL_DIR", in(c.install));
+        EnvVar xdg("XDG_CONFIG_HOME", in(c.xdg));
+        EnvVar home("HOME", in(c.home));
+        auto s = testing::freshState();
+        readInstallDir(*s);
+        std::string expected = c.expected.empty() ? "" : scratch / c.expected;
+        EXPECT_EQ(std::string(s->installDir.data()), expected);
+        EXPECT_EQ(std::string(s->exifSettingsPath.data()), expected.empty() ? "" : expected + "/Exif.dta");
+        if (!expected.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(expected));
+        }
+    }
+}
+
+TEST(ExifSettings, TheFileSetsTheFlagsAndOnlyCaptionBytesClearTheHint) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file;  // nullopt: no file
+        Bytes flags;                // the twelve caption flags, then fillScreen
+        int showMenuHint;
+    } cases[] = {
+        {"camera and fill", Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0},
+        {"fill only", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9}, 1},
+        {"white balance", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}, 0},
+        {"five bytes", Bytes{0, 2, 0, 4, 255}, Bytes{0, 2, 0, 4, 255, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"twenty bytes", Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+         Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0},
+        {"empty", Bytes{}, Bytes(13, 0), 1},
+        {"missing", std::nullopt, Bytes(13, 0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+        if (c.file) scratch.write("install/Exif.dta", *c.file);
+        auto s = testing::freshState();
+        readInstallDir(*s);
+        EXPECT_EQ(flagsOf(*s), c.flags);
+        EXPECT_EQ(s->showMenuHint, c.showMenuHint);
+    }
+}
+
+TEST(ExifSettings, AFolderNamedLikeTheFileIsNotRead) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    scratch.makeFolder("install/Exif.dta");
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    EXPECT_EQ(flagsOf(*s), Bytes(13, 0));
+    EXPECT_EQ(s->showMenuHint, 1);
+}
+
+// What is read comes back unchanged at exit (low byte of each flag), always as 13 bytes.
+TEST(SaveSettings, WritesTheFlagsBackAsReadAndTheFolderWithoutALineEnd) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file;
+        Bytes saved;
+    } cases[] = {
+        {"value 2 stays 2", Bytes{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, Bytes{2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
+        {"five bytes", Bytes{1, 1, 1, 1, 1}, Bytes{1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"twenty bytes", Bytes(20, 3), Bytes(13, 3)},
+        {"no file", std::nullopt, Bytes(13, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+        if (c.file) scratch.write("install/Exif.dta", *c.file);
+        std::string viewed = scratch.makeFolder("photos");
+        auto s = testing::freshState();
+        readInstallDir(*s);
+        std::snprintf(s->currentFolder.data(), s->currentFolder.size(), "%s", viewed.c_str());
+        saveSettings(*s);
+        EXPECT_EQ(testing::readFile(scratch / "install/Exif.dta"), c.saved);
+        EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), bytesOf(viewed));
+    }
+}
+
+TEST(SaveSettings, ChangesOfTheRunAreSavedAsTheirLowByte) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    s->captionFields.showFlash = 1;
+    s->captionFields.showCamera = 0x101;
+    s->fillScreen = 1;
+    saveSettings(*s);
+    EXPECT_EQ(testing::readFile(scratch / "install/Exif.dta"), (Bytes{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), Bytes{});
+}
+
+TEST(SaveSettings, AFileThatCannotBeCreatedLeavesTheOtherWritten) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    scratch.makeFolder("install/Exif.dta");
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    std::snprintf(s->currentFolder.data(), s->currentFolder.size(), "/photos");
+    saveSettings(*s);
+    EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), bytesOf("/photos"));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch / "install/Exif.dta"));
+}
+
+// Should the install folder vanish during the run, the folder file is not dropped into the
+// folder being viewed (which may hold a file of that name of the user's).
+TEST(SaveSettings, AVanishedInstallFolderWritesNothingElsewhere) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    std::string viewed = scratch.makeFolder("photos");
+    scratch.write("photos/Glimmora.ini", "the user's own");
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    std::filesystem::remove_all(scratch / "install");
+    std::filesystem::current_path(viewed);
+    std::snprintf(s->currentFolder.data(), s->currentFolder.size(), "%s", viewed.c_str());
+    saveSettings(*s);
+    EXPECT_EQ(testing::readFile(scratch / "photos/Glimmora.ini"), bytesOf("the user's own"));
+    EXPECT_FALSE(testing::fileExists(scratch / "photos/Exif.dta"));
+    EXPECT_FALSE(testing::fileExists(scratch / "install"));
+}
+
+// "Glimmora.ini" is read only when its bytes and a terminator fit currentFolder.
+TEST(LastFolder, ReadWholeAtItsLimitAndNotAtAllBeyond) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    std::string atLimit(kLastFolderFileLimit, 'f');
+    atLimit[0] = '/';
+    for (bool over : {false, true}) {
+        SCOPED_TRACE(over ? "over" : "at the limit");
+        std::string content = over ? atLimit + "g" : atLimit;
+        scratch.write("install/Glimmora.ini", content);
+        std::filesystem::current_path(scratch.path());
+        auto s = testing::freshState();
+        readInstallDir(*s);
+        loadLastFolder(*s);
+        EXPECT_EQ(std::string(s->currentFolder.data()), over ? "" : content);
+        EXPECT_EQ(std::filesystem::current_path().string(), scratch.path());  // cannot be entered: stays
+        EXPECT_EQ(std::string(s->lastFolderFilePath.data()), scratch / "install/Glimmora.ini");
+    }
+    EXPECT_EQ(kLastFolderFileLimit, kPathSize - 1);
+}
+
+TEST(LastFolder, EntersTheStoredFolderAsBareBytes) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    std::string folder = scratch.makeFolder("my photos");
+    scratch.write("install/Glimmora.ini", folder);
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    loadLastFolder(*s);
+    EXPECT_EQ(std::string(s->currentFolder.data()), folder);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder);
+    // Missing: nothing read, nothing entered.
+    std::filesystem::remove(scratch / "install/Glimmora.ini");
+    std::filesystem::current_path(scratch.path());
+    auto fresh = testing::freshState();
+    readInstallDir(*fresh);
+    loadLastFolder(*fresh);
+    EXPECT_STREQ(fresh->currentFolder.data(), "");
+    EXPECT_EQ(std::filesystem::current_path().string(), scratch.path());
+}
+
+// An install folder whose file paths would not fit is refused for the files, never cut.
+TEST(InstallDir, AFolderTooLongForItsFilePathsReadsAndWritesNothing) {
+    ScratchFolder scratch;
+    std::string folder = scratch.path();
+    while (folder.size() + 1 + 8 < std::size_t(kPathSize) - 1) folder += "/" + std::string(200, 'd');
+    folder.resize(kPathSize - 1 - 1 - 8 + 1);  // one byte too long for "/Exif.dta" and its terminator
+    if (folder.back() == '/') folder.back() = 'e';
+    ::setenv("GLIMMORA_INSTALL_DIR", folder.c_str(), 1);
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    ASSERT_EQ(std::string(s->installDir.data()), folder);
+    EXPECT_STREQ(s->exifSettingsPath.data(), "");
+    s->captionFields.showCamera = 1;
+    saveSettings(*s);
+    loadLastFolder(*s);
+    EXPECT_STREQ(s->lastFolderFilePath.data(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace glimmora
