@@ -1,17 +1,61 @@
-// The hover strip's controls: a static text and push buttons, children of the main window.
+// The hover strip's controls: a static text, a child of the main window, and push buttons,
+// children of the strip. The viewer places them in device pixels; Qt in logical ones.
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 #include "platform/qt/qt_window_system.h"
 
 namespace glimmora::qt {
+namespace {
 
-WindowHandle QtWindowSystem::createStatic(WindowHandle, int, int, int, int, int) { return 0; }
+QRect logicalRect(int x, int y, int width, int height, double ratio) {
+    auto logical = [ratio](int v) { return int(std::lround(v / ratio)); };
+    return QRect(logical(x), logical(y), logical(width), logical(height));
+}
 
-WindowHandle QtWindowSystem::createButton(WindowHandle, std::string_view, int, int, int, int, int) { return 0; }
+}  // namespace
 
-void QtWindowSystem::setWindowText(WindowHandle, std::string_view) {}
+WindowHandle QtWindowSystem::createStatic(WindowHandle parent, int x, int y, int width, int height, int) {
+    QWidget* parentWidget = widgetOf(parent);
+    if (!parentWidget) return 0;
+    auto* label = new QLabel(parentWidget);
+    // A file name is shown as it is, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setAutoFillBackground(true);
+    label->setGeometry(logicalRect(x, y, width, height, devicePixelRatio()));
+    label->show();
+    return remember(label, nullptr);
+}
+
+WindowHandle QtWindowSystem::createButton(WindowHandle parent, std::string_view label, int x, int y, int width,
+                                          int height, int id) {
+    QWidget* parentWidget = widgetOf(parent);
+    if (!parentWidget) return 0;
+    auto* button = new QPushButton(QString::fromLocal8Bit(label.data(), qsizetype(label.size())), parentWidget);
+    // The keyboard stays with the main window, whose keys step through the photos.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(logicalRect(x, y, width, height, devicePixelRatio()));
+    WindowHandle handle = remember(button, nullptr);
+    // A click reports to the parent. The command may destroy the button itself; destruction is
+    // deferred, so the button outlives its own signal.
+    QObject::connect(button, &QPushButton::clicked, button, [this, parent, handle, id] {
+        send(parent, Msg::Command, std::uintptr_t(id), std::intptr_t(handle));
+    });
+    button->show();
+    return handle;
+}
+
+void QtWindowSystem::setWindowText(WindowHandle window, std::string_view text) {
+    QWidget* widget = widgetOf(window);
+    if (!widget) return;
+    QString value = QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(value);
+    else widget->setWindowTitle(value);
+}
 
 void QtWindowSystem::setFocus(WindowHandle window) {
     if (QWidget* widget = widgetOf(window)) {
