@@ -1,0 +1,93 @@
+"""The foundation end to end: the full-screen window, Alt+F4 and the settings it writes, the
+start without a display, a cancelled start-up dialog, and a photo path that looks like a Qt option.
+
+Usage: test_foundation.py PROGRAM CASE
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import HarnessError, Viewer, grey_jpeg, scratch  # noqa: E402
+
+BORDER = (64, 64, 64)
+# A caption field chosen, so that the one-time menu hint (a modal box) stays away; 20 bytes, so
+# that the 13 written back at exit show the file was rewritten.
+EXIF_IN = bytes([1] + [0] * 11 + [0] + [7] * 7)
+EXIF_OUT = bytes([1] + [0] * 12)
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+
+
+def full_screen_then_alt_f4(program, cwd, args, width, height, folder):
+    """The window covers the whole screen, Alt+F4 ends with 0 and both settings files are written."""
+    with Viewer(program, args, width, height, cwd=cwd, settings={"Exif.dta": EXIF_IN}) as v:
+        window = v.wait_window()[0]
+        check(v.geometry(window) == (0, 0, width, height), f"window geometry {v.geometry(window)}")
+        # A photo of the border colour in a frame of the border colour: every pixel of the screen is
+        # the window's, whether or not the photo is drawn yet (Xvfb's own root is black and white).
+        v.wait_screen(lambda im: im.all_near(BORDER, tol=2), what="the whole screen in the border colour")
+        check(v.settings_file("Exif.dta") == EXIF_IN, "settings written before the end")
+        v.key("alt+F4")
+        code = v.wait_exit()
+        check(code == 0, f"exit code {code}")
+        check(v.settings_file("Exif.dta") == EXIF_OUT, f"Exif.dta {v.settings_file('Exif.dta')!r}")
+        check(v.settings_file("Glimmora.ini") == os.fsencode(folder), f"Glimmora.ini {v.settings_file('Glimmora.ini')!r}")
+
+
+def case_full_screen(program):
+    with scratch() as folder:
+        photo = grey_jpeg(os.path.join(folder, "grey.jpg"), 400, 300)
+        full_screen_then_alt_f4(program, folder, [photo], 1280, 720, folder)
+
+
+def case_qt_options_are_paths(program):
+    """`glimmora -display x.jpg` shows the photo "-display x.jpg" of the current folder: Qt never
+    sees the arguments, so it takes neither -display nor its value."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "-display x.jpg"), 300, 300)
+        full_screen_then_alt_f4(program, folder, ["-display", "x.jpg"], 1024, 768, folder)
+
+
+def case_no_display(program):
+    """Without a display the program says so plainly and exits 1, for no display named and for a
+    display that cannot be reached."""
+    base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    base["ASAN_OPTIONS"] = "detect_leaks=0"
+    with scratch() as folder:
+        base["HOME"] = folder
+        base["GLIMMORA_INSTALL_DIR"] = os.path.join(folder, "install")
+        for extra in ({}, {"DISPLAY": ":4711"}):
+            result = subprocess.run([program, "photo.jpg"], env=dict(base, **extra), capture_output=True, timeout=60,
+                                    stdin=subprocess.DEVNULL)
+            err = result.stderr.decode(errors="replace")
+            check(result.returncode == 1, f"{extra}: exit code {result.returncode}, {err}")
+            check("display" in err.lower() and err.startswith("glimmora: "), f"{extra}: message {err!r}")
+
+
+def case_cancelled_dialog(program):
+    """Without a photo the dialog asks for one; Escape cancels it, the program ends with 0 and the
+    settings are written back as they were read."""
+    with scratch() as folder:
+        last = os.path.join(folder, "last folder")
+        os.makedirs(last)
+        exif = bytes([2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 1])
+        with Viewer(program, [], 1024, 768, settings={"Exif.dta": exif, "Glimmora.ini": os.fsencode(last)}) as v:
+            dialog = v.wait_window()[0]
+            v.key("Escape", window=dialog)
+            code = v.wait_exit()
+            check(code == 0, f"exit code {code}")
+            check(v.settings_file("Exif.dta") == exif, f"Exif.dta {v.settings_file('Exif.dta')!r}")
+            check(v.settings_file("Glimmora.ini") == os.fsencode(last), f"Glimmora.ini {v.settings_file('Glimmora.ini')!r}")
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    program, case = sys.argv[1], sys.argv[2]
+    CASES[case](program)
+    print(f"{case}: ok")
