@@ -1,11 +1,91 @@
 #include "decode/load_photo.h"
 
-namespace glimmora {
+#include <algorithm>
+#include <cstring>
 
-// Not yet built: decoding arrives with the photo loader.
-LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem&) {
+#include "decode/bitmap_reader.h"
+#include "decode/jpeg_decoder.h"
+#include "decode/sniff.h"
+#include "exif/caption.h"
+#include "shell/os.h"
+
+namespace glimmora {
+namespace {
+
+constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
+constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
+
+// Reads the whole file into fileBytes; false when there is nothing to show (no such file, an
+// empty one, one too large for the 32-bit size, or no buffer for it).
+bool readWholeFile(ViewerState& s, const char* name) {
+    os::File file = os::openForReading(name);
+    if (!file) return false;
+    const std::int64_t size = os::fileSize(file);
+    if (size <= 0 || size > std::int64_t(UINT32_MAX)) return false;
+    s.fileBytes = PageBuffer::allocate(std::size_t(size));
+    if (!s.fileBytes) return false;
+    // A file that shrank meanwhile is taken as what could be read.
+    s.fileSize = std::uint32_t(os::readBytes(file, s.fileBytes.data(), std::size_t(size)));
+    return s.fileSize != 0;
+}
+
+LoadOutcome notAPhoto(ViewerState& s, WindowSystem& ws) {
+    ws.messageBox(s.mainWindow, kNotAPhoto, nullptr);
+    return LoadOutcome::Stopped;
+}
+
+LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws) {
+    std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
+    s.captionText[kCaptionLength] = '\0';
+    buildCaption(s);
+    if (decodeJpeg(s)) return LoadOutcome::Loaded;
+    ws.messageBox(s.mainWindow, kCannotDecode, s.startPath.data());
+    ws.destroyWindow(s.mainWindow);
+    return LoadOutcome::Ending;
+}
+
+LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
+    std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize));
+    if (!image) return notAPhoto(s, ws);
+    std::memcpy(s.bmpFileHeader.data(), s.fileBytes.data(), s.bmpFileHeader.size());
+    s.bmpHeaderBytes = int(image->pixelOffset) - 14;
+    s.bmpPixelBytes = int(s.fileSize - image->pixelOffset);
+    s.bitmapInfo.header = image->header;
+    s.bitmapInfo.colour = {};
+    s.pixels = std::move(image->pixels);
+    s.imageWidth = image->width;
+    s.imageHeight = image->height;
+    s.imageByteSize = image->byteSize;
+    return LoadOutcome::Loaded;
+}
+
+}  // namespace
+
+LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     s.reloadPending = 0;
-    return LoadOutcome::NothingLoaded;
+    s.fileBytes.release();
+    s.pixels.release();
+    s.rotatedPixels.release();
+    s.frameSurface.release();
+    s.fullImageSurface.release();
+    s.captionText[0] = '\0';
+    s.fileSize = 0;
+
+    if (s.currentIndex < 0 || s.currentIndex >= s.photoCount) return LoadOutcome::NothingLoaded;
+    if (!readWholeFile(s, s.photoNames[std::size_t(s.currentIndex)].data())) {
+        s.fileBytes.release();
+        s.fileSize = 0;
+        return LoadOutcome::NothingLoaded;
+    }
+    switch (sniffPhoto(s.fileBytes.bytes().first(s.fileSize))) {
+        case PhotoKind::Jpeg:
+            return loadJpeg(s, ws);
+        case PhotoKind::Bitmap:
+            return loadBitmap(s, ws);
+        case PhotoKind::Neither:
+            break;
+    }
+    return notAPhoto(s, ws);
 }
 
 }  // namespace glimmora

@@ -1,0 +1,109 @@
+#include "tests/decode/decode_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "shell/os.h"
+
+namespace glimmora::testing {
+
+PhotoViewer::PhotoViewer() {
+    os::setCurrentDirectory(scratch.path().c_str());
+    ViewerState& v = *state;
+    v.mainWindow = FakeWindowSystem::kMain;
+    v.jpegInfoHeader.biSize = 40;
+    v.jpegInfoHeader.biPlanes = 1;
+    v.jpegInfoHeader.biBitCount = 24;
+    std::strcpy(v.startPath.data(), "/photos/start.jpg");
+    v.currentIndex = -1;
+}
+
+int PhotoViewer::add(const std::string& name, const Bytes& bytes) {
+    scratch.write(name, bytes);
+    int index = state->photoCount++;
+    std::strncpy(state->photoNames[std::size_t(index)].data(), name.c_str(), kNameSize - 1);
+    return index;
+}
+
+LoadOutcome PhotoViewer::show(const std::string& name, const Bytes& bytes) {
+    state->currentIndex = add(name, bytes);
+    return load();
+}
+
+Bytes fixture(const std::string& name) {
+    Bytes bytes = readFile(sourceDir() + "/tests/fixtures/decode/" + name);
+    EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
+    return bytes;
+}
+
+Rgb readPnm(const Bytes& file) {
+    std::string text(file.begin(), file.end());
+    std::istringstream in(text);
+    std::string magic;
+    int maxValue = 0;
+    Rgb out;
+    in >> magic >> out.width >> out.height >> maxValue;
+    in.get();
+    std::size_t start = std::size_t(in.tellg());
+    std::size_t pixels = std::size_t(out.width) * std::size_t(out.height);
+    bool grey = magic == "P5";
+    EXPECT_TRUE(grey || magic == "P6");
+    EXPECT_EQ(file.size() - start, pixels * (grey ? 1 : 3));
+    if (!grey) {
+        out.rgb.assign(file.begin() + std::ptrdiff_t(start), file.end());
+        return out;
+    }
+    for (std::size_t i = 0; i < pixels; ++i) out.rgb.insert(out.rgb.end(), 3, file[start + i]);
+    return out;
+}
+
+Rgb shownPicture(const ViewerState& s, const PageBuffer& rows) {
+    Rgb out;
+    const BitmapInfoHeader& h = s.bitmapInfo.header;
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biCompression, 0u);
+    EXPECT_TRUE(h.biBitCount == 16 || h.biBitCount == 24 || h.biBitCount == 32) << h.biBitCount;
+    EXPECT_EQ(s.imageWidth, h.biWidth);
+    EXPECT_EQ(s.imageHeight, std::abs(h.biHeight));
+    if (s.imageWidth <= 0 || s.imageHeight <= 0 || !rows) return out;
+    std::size_t rowLength = ((std::size_t(s.imageWidth) * h.biBitCount + 31) / 32) * 4;
+    EXPECT_GE(rows.size(), rowLength * std::size_t(s.imageHeight));
+    EXPECT_GE(std::size_t(s.imageByteSize), rowLength * std::size_t(s.imageHeight));
+    if (rows.size() < rowLength * std::size_t(s.imageHeight)) return out;
+    out.width = s.imageWidth;
+    out.height = s.imageHeight;
+    auto widen5 = [](unsigned v) { return std::uint8_t((v << 3) | (v >> 2)); };
+    for (int y = 0; y < out.height; ++y) {
+        int stored = h.biHeight > 0 ? out.height - 1 - y : y;
+        const std::uint8_t* row = rows.data() + std::size_t(stored) * rowLength;
+        for (int x = 0; x < out.width; ++x) {
+            std::uint8_t r, g, b;
+            if (h.biBitCount == 16) {
+                unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+                r = widen5((v >> 10) & 31);
+                g = widen5((v >> 5) & 31);
+                b = widen5(v & 31);
+            } else {
+                const std::uint8_t* p = row + std::size_t(x) * (h.biBitCount / 8);
+                b = p[0];
+                g = p[1];
+                r = p[2];
+            }
+            out.rgb.insert(out.rgb.end(), {r, g, b});
+        }
+    }
+    return out;
+}
+
+Rgb turned(const Rgb& picture) {
+    Rgb out = picture;
+    std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(&out.rgb[3 * (count - 1 - i)], &picture.rgb[3 * i], 3);
+    return out;
+}
+
+}  // namespace glimmora::testing

@@ -1,0 +1,124 @@
+// JPEG decoding: the rows must be libjpeg-turbo's own decode (djpeg's output, committed with the
+// fixtures) in the viewer's layout: B,G,R, top row first, each row padded to four bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/decode/decode_test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::Bytes;
+using testing::fixture;
+using testing::PhotoViewer;
+
+constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
+
+TEST(Jpeg, RowsEqualDjpegByteForByteWithZeroPads) {
+    const char* names[] = {"baseline_420", "baseline_444", "progressive_420", "progressive_444", "grey",
+                           "width1",       "width2",       "width3",          "width4",          "width5",
+                           "truncated"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        PhotoViewer v;
+        ASSERT_EQ(v.show(std::string(name) + ".jpg", fixture(std::string(name) + ".jpg")), LoadOutcome::Loaded);
+        testing::Rgb expected = testing::readPnm(fixture(std::string(name) + ".pnm"));
+        const ViewerState& s = v.s();
+        ASSERT_EQ(s.imageWidth, expected.width);
+        ASSERT_EQ(s.imageHeight, expected.height);
+        EXPECT_EQ(s.bitmapInfo.header.biWidth, s.imageWidth);
+        EXPECT_EQ(s.bitmapInfo.header.biHeight, -s.imageHeight);
+        EXPECT_EQ(s.bitmapInfo.header.biBitCount, 24);
+        EXPECT_EQ(s.bitmapInfo.header.biSizeImage, 0u);
+        const int pad = (4 - (3 * s.imageWidth) % 4) % 4;
+        const int rowLength = 3 * s.imageWidth + pad;
+        ASSERT_EQ(s.imageByteSize, rowLength * s.imageHeight);
+        ASSERT_GE(s.pixels.size(), std::size_t(s.imageByteSize));
+        bool same = true, padsZero = true;
+        for (int y = 0; y < s.imageHeight; ++y) {
+            const std::uint8_t* row = s.pixels.data() + std::size_t(y) * std::size_t(rowLength);
+            for (int x = 0; x < s.imageWidth; ++x) {
+                const std::uint8_t* want = &expected.rgb[(std::size_t(y) * std::size_t(s.imageWidth) + std::size_t(x)) * 3];
+                same = same && row[3 * x] == want[2] && row[3 * x + 1] == want[1] && row[3 * x + 2] == want[0];
+            }
+            padsZero = padsZero && std::all_of(row + 3 * s.imageWidth, row + rowLength, [](auto b) { return b == 0; });
+        }
+        EXPECT_TRUE(same);
+        EXPECT_TRUE(padsZero);
+        EXPECT_TRUE(v.ws.messages.empty());
+    }
+}
+
+TEST(Jpeg, NarrowPhotosFollowThePadRule) {
+    const int pads[] = {1, 2, 3, 0, 1};
+    for (int width = 1; width <= 5; ++width) {
+        PhotoViewer v;
+        ASSERT_EQ(v.show("w.jpg", fixture("width" + std::to_string(width) + ".jpg")), LoadOutcome::Loaded);
+        EXPECT_EQ(v.s().imageByteSize, 2 * (3 * width + pads[width - 1])) << width;
+    }
+    PhotoViewer v;
+    ASSERT_EQ(v.show("w.jpg", fixture("width5.jpg")), LoadOutcome::Loaded);
+    EXPECT_EQ(v.s().imageByteSize, 32);  // 5 x 2: rows of 16 bytes
+}
+
+// Bytes of a fixture with its frame header's height and width replaced.
+Bytes withFrameSize(Bytes jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A progressive photo with its last scan repeated far past any real encoder's count.
+Bytes withManyScans(const Bytes& jpeg, int copies) {
+    std::size_t lastScan = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) lastScan = i;
+    std::size_t end = jpeg.size() - 2;  // before the end-of-image marker
+    Bytes out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(end));
+    for (int i = 0; i < copies; ++i) out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(lastScan), jpeg.begin() + std::ptrdiff_t(end));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
+    Bytes good = fixture("baseline_420.jpg");
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int decodeFailed;
+    } cases[] = {
+        {"only the start marker", {0xFF, 0xD8, 0xFF}, 0},
+        {"cut inside the headers", Bytes(good.begin(), good.begin() + 40), 0},
+        {"garbage after the start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0x12, 0x34}, 0},
+        {"a zero width", withFrameSize(good, 0, 23), 0},
+        {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), 1},
+        {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), 1},
+        {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhotoViewer v;
+        EXPECT_EQ(v.show("bad.jpg", c.bytes), LoadOutcome::Ending);
+        ASSERT_EQ(v.ws.messages.size(), 1u);
+        EXPECT_EQ(v.ws.messages[0], kCannotDecode);
+        EXPECT_EQ(v.ws.messageTitles[0], "/photos/start.jpg");
+        EXPECT_EQ(v.ws.count("messageBox 1"), 1);
+        EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
+        EXPECT_EQ(v.s().decodeFailed, c.decodeFailed);
+        if (c.decodeFailed) {
+            EXPECT_FALSE(v.s().pixels);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace glimmora

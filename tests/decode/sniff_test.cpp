@@ -1,0 +1,153 @@
+// What loadCurrentPhoto does before and around the decoders: the kind of file by its content,
+// the outcomes that load nothing, and what each reload releases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "decode/sniff.h"
+#include "shell/main_window.h"
+#include "tests/decode/decode_test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::Bytes;
+using testing::FakeWindowSystem;
+using testing::fixture;
+using testing::PhotoViewer;
+
+constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
+
+TEST(Sniffing, ContentDecidesNeverTheName) {
+    PhotoViewer v;
+    ASSERT_EQ(v.show("photo.bmp", fixture("baseline_420.jpg")), LoadOutcome::Loaded);
+    EXPECT_EQ(v.s().bitmapInfo.header.biBitCount, 24);
+    EXPECT_EQ(v.s().bitmapInfo.header.biHeight, -23);  // decoded as a JPEG: rows top first
+
+    ASSERT_EQ(v.show("photo.jpg", fixture("bmp32.bmp")), LoadOutcome::Loaded);
+    EXPECT_EQ(v.s().bitmapInfo.header.biBitCount, 32);
+    EXPECT_EQ(v.s().bitmapInfo.header.biHeight, 7);
+    EXPECT_STREQ(v.s().captionText.data(), "") << "a bitmap after a JPEG has an empty caption";
+    EXPECT_TRUE(v.ws.messages.empty());
+}
+
+TEST(Sniffing, FirstBytesTable) {
+    struct Case {
+        Bytes bytes;
+        PhotoKind kind;
+    } cases[] = {
+        {{0xFF, 0xD8, 0xFF}, PhotoKind::Jpeg},
+        {{0xFF, 0xD8, 0xFF, 'B', 'M'}, PhotoKind::Jpeg},
+        {{'B', 'M'}, PhotoKind::Bitmap},
+        {{'B', 'M', 0xFF, 0xD8, 0xFF}, PhotoKind::Bitmap},
+        {{0xFF, 0xD8, 0x00}, PhotoKind::Neither},
+        {{0xFF, 0xD8}, PhotoKind::Neither},  // past the end reads as zero
+        {{'B'}, PhotoKind::Neither},
+        {{'b', 'm'}, PhotoKind::Neither},
+        {{}, PhotoKind::Neither},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sniffPhoto(c.bytes), c.kind) << c.bytes.size();
+}
+
+TEST(Sniffing, NeitherShowsTheMessageAndStopsTheRepaint) {
+    for (const Bytes& bytes : {Bytes{0xFF, 0xD8, 0x00, 0x01}, Bytes{'B'}, Bytes{0x89, 'P', 'N', 'G'}}) {
+        PhotoViewer v;
+        ASSERT_EQ(v.show("a.jpg", fixture("bmp24.bmp")), LoadOutcome::Loaded);
+        EXPECT_EQ(v.show("b.jpg", bytes), LoadOutcome::Stopped);
+        ASSERT_EQ(v.ws.messages.size(), 1u);
+        EXPECT_EQ(v.ws.messages[0], kNotAPhoto);
+        EXPECT_EQ(v.ws.messageTitles[0], "<default>");
+        EXPECT_EQ(v.ws.count("messageBox 1"), 1) << "owned by the main window";
+        EXPECT_EQ(v.ws.count("destroyWindow"), 0);
+        EXPECT_FALSE(v.s().pixels);
+        EXPECT_TRUE(v.s().fileBytes) << "kept until the next reload";
+        EXPECT_STREQ(v.s().captionText.data(), "");
+    }
+}
+
+TEST(Loading, NothingToOpenLoadsNothingAndKeepsTheSize) {
+    enum How { Empty, Missing, Folder, BeforeTheList, PastTheList };
+    for (How how : {Empty, Missing, Folder, BeforeTheList, PastTheList}) {
+        PhotoViewer v;
+        ASSERT_EQ(v.show("first.jpg", fixture("baseline_444.jpg")), LoadOutcome::Loaded);
+        v.s().reloadPending = 1;
+        switch (how) {
+            case Empty: v.s().currentIndex = v.add("empty.jpg", {}); break;
+            case Missing: v.s().currentIndex = v.add("gone.jpg", {}), std::remove("gone.jpg"); break;
+            case Folder:
+                v.scratch.makeFolder("folder.jpg");
+                std::strcpy(v.s().photoNames[1].data(), "folder.jpg");
+                v.s().currentIndex = v.s().photoCount++;
+                break;
+            case BeforeTheList: v.s().currentIndex = -1; break;
+            case PastTheList: v.s().currentIndex = v.s().photoCount; break;
+        }
+        EXPECT_EQ(v.load(), LoadOutcome::NothingLoaded) << how;
+        EXPECT_EQ(v.s().reloadPending, 0);
+        EXPECT_FALSE(v.s().pixels);
+        EXPECT_FALSE(v.s().fileBytes);
+        EXPECT_EQ(v.s().imageWidth, 37);
+        EXPECT_EQ(v.s().imageHeight, 23);
+        EXPECT_STREQ(v.s().captionText.data(), "");
+        EXPECT_TRUE(v.ws.messages.empty());
+        EXPECT_EQ(v.ws.count("destroyWindow"), 0);
+    }
+}
+
+TEST(Loading, EveryReloadReleasesThePreviousPhotoButNotTheWindowSurface) {
+    PhotoViewer v;
+    ASSERT_EQ(v.show("a.jpg", fixture("baseline_420.jpg")), LoadOutcome::Loaded);
+    ViewerState& s = v.s();
+    s.rotatedPixels = PageBuffer::allocate(100);
+    s.frameSurface = makeSurface(4, 4);
+    s.fullImageSurface = makeSurface(4, 4);
+    s.windowSurface = makeSurface(4, 4);
+    s.reloadPending = 1;
+    s.currentIndex = -1;
+    EXPECT_EQ(v.load(), LoadOutcome::NothingLoaded);
+    EXPECT_FALSE(s.fileBytes);
+    EXPECT_FALSE(s.pixels);
+    EXPECT_FALSE(s.rotatedPixels);
+    EXPECT_FALSE(s.frameSurface);
+    EXPECT_FALSE(s.fullImageSurface);
+    EXPECT_TRUE(s.windowSurface);
+}
+
+TEST(Loading, AJpegAfterABitmapIsDescribedFromTheJpegTemplate) {
+    for (const char* bitmap : {"bmp32.bmp", "bmp16_555.bmp", "bmp24_topdown.bmp"}) {
+        PhotoViewer v;
+        ASSERT_EQ(v.show("a.bmp", fixture(bitmap)), LoadOutcome::Loaded);
+        ASSERT_EQ(v.show("b.jpg", fixture("width5.jpg")), LoadOutcome::Loaded);
+        const BitmapInfoHeader& h = v.s().bitmapInfo.header;
+        EXPECT_EQ(h.biSize, 40u);
+        EXPECT_EQ(h.biWidth, 5);
+        EXPECT_EQ(h.biHeight, -2);
+        EXPECT_EQ(h.biPlanes, 1);
+        EXPECT_EQ(h.biBitCount, 24);
+        EXPECT_EQ(h.biCompression, 0u);
+        EXPECT_EQ(h.biSizeImage, 0u);
+        EXPECT_EQ(h.biClrUsed, 0u);
+    }
+}
+
+// A JPEG that cannot be decoded ends the program through the window's destruction, which still
+// writes the settings.
+TEST(Loading, AnUndecodableStartPhotoEndsTheViewerAndSavesTheSettings) {
+    testing::ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    Bytes bad = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 3};
+    scratch.write("photos/bad.jpg", bad);
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/bad.jpg"));
+    runViewer(*s, ws);
+    ASSERT_FALSE(ws.messages.empty());
+    EXPECT_EQ(ws.messages[0], "was too big\nor it wasn't a JPEG file");
+    EXPECT_EQ(ws.messageTitles[0], std::string(s->startPath.data()));
+    EXPECT_TRUE(ws.quitPosted);
+    EXPECT_EQ(ws.presentCount, 0);
+    EXPECT_TRUE(testing::fileExists(scratch / "install/Glimmora.ini"));
+}
+
+}  // namespace
+}  // namespace glimmora
