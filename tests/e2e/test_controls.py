@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""The controls in the real program under Xvfb: stepping with the keys, deletion to the trash, the
+hover strip, Tintor and Exit, judged by the screen's pixels and the files left behind.
+
+Usage: test_controls.py PROGRAM [CASE]   (every case when CASE is left out)
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import HarnessError, Viewer, poll, scratch  # noqa: E402
+
+WIDTH, HEIGHT = 1024, 768
+CENTRE = (WIDTH // 2, HEIGHT // 2)
+BORDER = (64, 64, 64)
+RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+# The strip's buttons at a width of 1024, and points on it to click.
+BUTTON_LEFTS = [634, 714, 784, 854, 924, 974]
+STRIP_Y, TINTOR_X, EXIT_X = 12, 819, 999
+# A caption field chosen, so that the one-time menu hint (a modal box) stays away.
+EXIF = bytes([1] + [0] * 12)
+
+TINTOR_STAND_IN = """#!/bin/sh
+# Stands in for Tintor: records its working directory and arguments, one a line.
+out="$GLIMMORA_TEST_TINTOR_RECORD"
+{
+  printf 'cwd=%s\\n' "$(pwd -P)"
+  printf 'argc=%s\\n' "$#"
+  for a in "$@"; do printf 'arg=%s\\n' "$a"; done
+} > "$out.part" && mv "$out.part" "$out"
+"""
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+    print("ok: " + message)
+
+
+def near(actual, expected, tol=8):
+    return all(abs(a - e) <= tol for a, e in zip(actual, expected))
+
+
+def shows(colour):
+    return lambda im: near(im.pixel(*CENTRE), colour)
+
+
+def strip_shown(im):
+    # The strip's background down to y 24 and the border at y 25; each button's left edge is a dark
+    # frame line with the light face just inside it.
+    if not (min(im.pixel(300, STRIP_Y)) > 200 and min(im.pixel(300, 24)) > 200 and near(im.pixel(300, 25), BORDER)):
+        return False
+    return all(max(im.pixel(x, STRIP_Y)) < 200 and min(im.pixel(x + 12, 5)) > 200 for x in BUTTON_LEFTS)
+
+
+def strip_gone(im):
+    return near(im.pixel(300, STRIP_Y), BORDER) and all(near(im.pixel(x + 12, STRIP_Y), BORDER) for x in BUTTON_LEFTS)
+
+
+def make_photo(path, colour):
+    subprocess.run(["convert", "-size", "320x240", "xc:rgb(%d,%d,%d)" % colour, "-quality", "95", path], check=True,
+                   timeout=60)
+    return path
+
+
+class Install:
+    """A copy of the program with the Tintor stand-in beside it, as an install would have them."""
+
+    def __init__(self, program, folder):
+        self.folder = os.path.join(folder, "program")
+        os.makedirs(self.folder)
+        self.program = os.path.join(self.folder, "glimmora")
+        shutil.copy2(program, self.program)
+        tintor = os.path.join(self.folder, "Tintor")
+        with open(tintor, "w") as f:
+            f.write(TINTOR_STAND_IN)
+        os.chmod(tintor, 0o755)
+        self.record = os.path.join(folder, "tintor-record")
+        self.env = {"GLIMMORA_TEST_TINTOR_RECORD": self.record}
+
+    def started(self):
+        """What the stand-in recorded, once it has run: cwd, argc and the list of arguments."""
+        poll(lambda: os.path.exists(self.record), 20, "Tintor to start")
+        record = {"arg": []}
+        with open(self.record, encoding="utf-8") as f:
+            for line in f.read().split("\n"):
+                if "=" in line:
+                    key, value = line.split("=", 1)
+                    if key == "arg":
+                        record["arg"].append(value)
+                    else:
+                        record[key] = value
+        os.remove(self.record)
+        return record
+
+
+def case_keys_step_through_the_folder(program):
+    with scratch() as folder:
+        for name, colour in (("a.jpg", RED), ("b.jpg", GREEN), ("c.jpg", BLUE)):
+            make_photo(os.path.join(folder, name), colour)
+        with Viewer(program, [os.path.join(folder, "b.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(GREEN), what="b.jpg at the start")
+            v.move(*CENTRE)  # without a window manager the keyboard follows the pointer
+            for key, colour, name in (("Right", BLUE, "c.jpg"), ("Left", GREEN, "b.jpg"), ("Home", RED, "a.jpg"),
+                                      ("End", BLUE, "c.jpg"), ("Home", RED, "a.jpg")):
+                v.key(key)
+                v.wait_screen(shows(colour), what=f"{key} to show {name}")
+                print(f"ok: {key} shows {name}")
+
+
+def case_delete_moves_to_the_trash(program):
+    with scratch() as folder:
+        for name, colour in (("a.jpg", RED), ("b.jpg", GREEN), ("c.jpg", BLUE)):
+            make_photo(os.path.join(folder, name), colour)
+        with Viewer(program, [os.path.join(folder, "a.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(RED), what="a.jpg at the start")
+            v.move(*CENTRE)
+            v.key("Delete")
+            v.wait_window(count=2)  # the confirmation
+            v.key("Return")  # its default button, Yes
+            v.wait_screen(shows(GREEN), what="b.jpg in the deleted photo's place")
+            check(not os.path.exists(os.path.join(folder, "a.jpg")), "a.jpg is gone from the folder")
+            trash = os.path.join(v.home, ".local", "share", "Trash")
+            check(os.path.isfile(os.path.join(trash, "files", "a.jpg")), "a.jpg is in the trash")
+            info = os.path.join(trash, "info", "a.jpg.trashinfo")
+            check(os.path.isfile(info), "the trash holds a.jpg's info file")
+            with open(info, encoding="utf-8") as f:
+                check("Path=" + os.path.join(folder, "a.jpg") in f.read(), "the info file names where it was")
+            check(os.path.exists(os.path.join(folder, "b.jpg")) and os.path.exists(os.path.join(folder, "c.jpg")),
+                  "the other photos stay")
+
+
+def case_strip_tintor_and_exit(program):
+    with scratch() as folder:
+        photos = os.path.join(folder, "photos")
+        os.makedirs(photos)
+        for name, colour in (("a.jpg", RED), ("b.jpg", GREEN)):
+            make_photo(os.path.join(photos, name), colour)
+        install = Install(program, folder)
+        with Viewer(install.program, [os.path.join(photos, "b.jpg")], WIDTH, HEIGHT, env=install.env,
+                    settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(GREEN), what="b.jpg at the start")
+            v.move(500, 10)
+            v.wait_screen(strip_shown, what="the strip and its six buttons at y 10")
+            print("ok: the pointer at y 10 shows the strip and its six buttons")
+            v.move(500, 40)
+            v.wait_screen(lambda im: strip_gone(im) and shows(GREEN)(im), what="the strip gone at y 40")
+            print("ok: the pointer at y 40 removes the strip")
+
+            v.move(500, 10)
+            v.wait_screen(strip_shown, what="the strip back")
+            v.click(1, TINTOR_X, STRIP_Y)
+            started = install.started()
+            check(started["arg"] == ["b.jpg"] and started["argc"] == "1", f"Tintor got b.jpg alone: {started}")
+            check(started["cwd"] == photos, f"Tintor ran in the photo's folder: {started['cwd']}")
+            # Tintor took the decoded photo away; the repaint that removes the strip decodes it again.
+            v.move(500, 40)
+            v.wait_screen(lambda im: strip_gone(im) and shows(GREEN)(im), what="the photo decoded again")
+
+            v.move(500, 10)
+            v.wait_screen(strip_shown, what="the strip for Exit")
+            v.click(1, EXIT_X, STRIP_Y)
+            check(v.wait_exit() == 0, "Exit ends the viewer with code 0")
+            check(v.settings_file("Glimmora.ini") == os.fsencode(photos), "the last folder was saved")
+            check(v.settings_file("Exif.dta") == EXIF, "the caption choices and Fill Screen were saved")
+
+
+def case_tintor_gets_an_odd_name_as_one_argument(program):
+    with scratch() as folder:
+        photos = os.path.join(folder, "odd folder $HOME")
+        os.makedirs(photos)
+        name = "my photo; touch pwned & $(touch pwned2) `touch pwned3` 'q' \"d\" | x > y.jpg"
+        make_photo(os.path.join(photos, name), BLUE)
+        install = Install(program, folder)
+        with Viewer(install.program, [os.path.join(photos, name)], WIDTH, HEIGHT, env=install.env,
+                    settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(BLUE), what="the oddly named photo at the start")
+            v.move(500, 10)
+            v.wait_screen(strip_shown, what="the strip")
+            v.click(1, TINTOR_X, STRIP_Y)
+            started = install.started()
+            check(started["arg"] == [name] and started["argc"] == "1", f"Tintor got the name as one argument: {started}")
+            check(started["cwd"] == photos, f"Tintor ran in the photo's folder: {started['cwd']}")
+            leaked = [os.path.join(d, n) for n in ("pwned", "pwned2", "pwned3", "y.jpg", "x")
+                      for d in (photos, install.folder, folder, v.root) if os.path.exists(os.path.join(d, n))]
+            check(not leaked, f"no shell ran any part of the name: {leaked}")
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    program = os.path.abspath(sys.argv[1])
+    chosen = sys.argv[2:] or list(CASES)
+    for case in chosen:
+        CASES[case](program)
+        print(f"{case}: ok")
