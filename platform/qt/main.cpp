@@ -31,9 +31,12 @@ bool displayNamed() {
 }
 
 // Qt ends the process when it cannot reach the display; say so plainly and exit 1 instead.
-void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
+    // Qt's own text (plugins, reinstalling) would mislead: the display is what is missing.
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "glimmora: cannot open the display: %s\n", message.toLocal8Bit().constData());
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display) std::fprintf(stderr, "glimmora: cannot open the display %s\n", display);
+        else std::fputs("glimmora: cannot open the display\n", stderr);
         _exit(1);
     }
 }

@@ -66,7 +66,9 @@ def case_no_display(program):
                                     stdin=subprocess.DEVNULL)
             err = result.stderr.decode(errors="replace")
             check(result.returncode == 1, f"{extra}: exit code {result.returncode}, {err}")
-            check("display" in err.lower() and err.startswith("glimmora: "), f"{extra}: message {err!r}")
+            # One plain line, naming the display when one was named.
+            check(err.startswith("glimmora: ") and "display" in err and err.count("\n") == 1, f"{extra}: message {err!r}")
+            check(extra.get("DISPLAY", "") in err, f"{extra}: message {err!r}")
 
 
 def case_cancelled_dialog(program):
