@@ -28,12 +28,13 @@ void convert32(const std::uint8_t* in, std::uint32_t* out, int width) {
     }
 }
 
-}  // namespace
-
-std::int64_t dibRowLength(std::int64_t width, int bitCount) {
+// Bytes of one stored row: whole 32-bit words. 0 for widths no row can have.
+std::int64_t storedRowLength(std::int64_t width, int bitCount) {
     if (width <= 0 || bitCount <= 0) return 0;
     return (width * bitCount + 31) / 32 * 4;
 }
+
+}  // namespace
 
 bool convertRowsToSurface(Surface& target, std::span<const std::uint8_t> rows, const BitmapInfoHeader& header) {
     const int bits = header.biBitCount;
@@ -41,7 +42,7 @@ bool convertRowsToSurface(Surface& target, std::span<const std::uint8_t> rows, c
     if (bits != 16 && bits != 24 && bits != 32) return false;
     const std::int64_t imageWidth = header.biWidth;
     const std::int64_t imageRows = std::abs(std::int64_t(header.biHeight));
-    const std::int64_t rowLength = dibRowLength(imageWidth, bits);
+    const std::int64_t rowLength = storedRowLength(imageWidth, bits);
     if (rowLength <= 0 || imageRows == 0) return false;
 
     const bool bottomFirst = header.biHeight > 0;

@@ -8,9 +8,6 @@
 
 namespace glimmora {
 
-// Bytes of one stored row: whole 32-bit words. 0 for widths or depths no row can have.
-std::int64_t dibRowLength(std::int64_t width, int bitCount);
-
 // Writes the rows that `header` describes into `target`, image row 0 at the top: uncompressed
 // 16-bit (5-5-5), 24-bit (B, G, R) and 32-bit (B, G, R, x) rows, bottom row first for a positive
 // biHeight. Only whole rows inside `rows` are read and only the overlap of image and surface is

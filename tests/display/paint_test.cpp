@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "display/paint.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::FakeWindowSystem;
+using testing::ScratchFolder;
+
+constexpr std::uint32_t kBorder = 0xFF404040u;
+
+std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+// A 24-bit bitmap file, bottom row first, each pixel from `colour(x, y)` (y from the top).
+std::vector<unsigned char> bitmapFile(int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
+    const int rowLength = (w * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = std::uint32_t(rowLength * h), size = 54 + pixelBytes;
+    std::vector<unsigned char> file(size, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = (unsigned char)(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, std::uint32_t(w));
+    put32(22, std::uint32_t(h));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = file.data() + 54 + std::size_t(h - 1 - y) * std::size_t(rowLength);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t c = colour(x, y);
+            row[3 * x] = (unsigned char)(c);
+            row[3 * x + 1] = (unsigned char)(c >> 8);
+            row[3 * x + 2] = (unsigned char)(c >> 16);
+        }
+    }
+    return file;
+}
+
+std::vector<unsigned char> plainBitmap(int w, int h, std::uint32_t colour) {
+    return bitmapFile(w, h, [colour](int, int) { return colour; });
+}
+
+// A viewer state with a list of photos in a scratch folder that is the current directory, on a
+// screen of the given size, as the start-up leaves it.
+struct Viewer {
+    ScratchFolder scratch;
+    std::unique_ptr<ViewerState> s = testing::freshState();
+    FakeWindowSystem ws;
+
+    Viewer(int cw, int ch, const std::vector<std::pair<std::string, std::vector<unsigned char>>>& photos) {
+        for (std::size_t i = 0; i < photos.size(); ++i) {
+            scratch.write(photos[i].first, photos[i].second);
+            std::strncpy(s->photoNames[i].data(), photos[i].first.c_str(), kNameSize - 1);
+        }
+        s->photoCount = int(photos.size());
+        std::filesystem::current_path(scratch.path());
+        s->mainWindow = FakeWindowSystem::kMain;
+        s->clientRect = {0, 0, cw, ch};
+        s->borderBrush = kBorder;
+        s->showMenuHint = 0;
+        ws.alive.insert(FakeWindowSystem::kMain);
+    }
+    void paint() { paintMainWindow(*s, ws); }
+    void reload() {
+        s->reloadPending = 1;
+        paint();
+    }
+    std::uint32_t at(int x, int y) const { return ws.shownPixel(x, y); }
+};
+
+TEST(Paint, ACentredPhotoWithItsFourBorders) {
+    Viewer v(1920, 1080, {{"a.bmp", plainBitmap(640, 480, rgb(200, 100, 50))}});
+    v.paint();
+    ASSERT_EQ(v.ws.presentCount, 1);
+    ASSERT_EQ(v.ws.shownWidth, 1920);
+    ASSERT_EQ(v.ws.shownHeight, 1080);
+    EXPECT_EQ(v.s->reloadPending, 0);
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    } probes[] = {
+        {640, 300, rgb(200, 100, 50)}, {1279, 779, rgb(200, 100, 50)}, {960, 540, rgb(200, 100, 50)},
+        {639, 540, kBorder},           {1280, 540, kBorder},           {960, 299, kBorder},
+        {960, 780, kBorder},           {0, 0, kBorder},                {1919, 1079, kBorder},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(v.at(p.x, p.y), p.colour) << p.x << "," << p.y;
+    // The frame is kept as composed, and the full-size surface holds the photo at 100%.
+    ASSERT_TRUE(v.s->frameSurface);
+    EXPECT_EQ(std::memcmp(v.s->frameSurface.buffer.data(), v.ws.shown.data(), v.s->frameSurface.buffer.size()), 0);
+    ASSERT_TRUE(v.s->fullImageSurface);
+    EXPECT_EQ(v.s->fullImageSurface.width, 640);
+    EXPECT_EQ(v.s->fullImageSurface.row(479)[639], rgb(200, 100, 50));
+}
+
+TEST(Paint, BordersAreFilledLeftRightTopBottomUnderTheirTests) {
+    struct Case {
+        int w, h;
+        std::vector<Rect> fills;
+    } cases[] = {
+        {640, 480, {{0, 0, 640, 1080}, {1280, 0, 1920, 1080}, {0, 0, 1920, 300}, {0, 780, 1920, 1080}}},
+        {1000, 1500, {{0, 0, 600, 1080}, {1320, 0, 1920, 1080}}},
+        {2400, 800, {{0, 0, 1920, 220}, {0, 860, 1920, 1080}}},
+        {1920, 1080, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Viewer v(1920, 1080, {{"a.bmp", plainBitmap(c.w, c.h, rgb(0, 200, 0))}});
+        v.paint();
+        BorderFills fills = borderFills(*v.s);
+        ASSERT_EQ(fills.count, int(c.fills.size()));
+        for (int i = 0; i < fills.count; ++i) EXPECT_EQ(fills.rects[std::size_t(i)], c.fills[std::size_t(i)]) << i;
+        // What was filled shows the border colour, and the photo fills everything else.
+        for (const Rect& r : c.fills) {
+            EXPECT_EQ(v.at(r.left, r.top), kBorder);
+            EXPECT_EQ(v.at(r.right - 1, r.bottom - 1), kBorder);
+        }
+        EXPECT_EQ(v.at(960, 540), rgb(0, 200, 0));
+    }
+}
+
+TEST(Paint, InvertedBordersOfFillScreenPaintNothing) {
+    // 4000 x 200 scaled to cover 400 x 30: a Cover height destination beyond both sides.
+    Viewer v(400, 30, {{"wide.bmp", bitmapFile(4000, 200, [](int x, int) { return x < 2000 ? rgb(255, 0, 0) : rgb(0, 0, 255); })}});
+    v.s->fillScreen = 1;
+    v.paint();
+    EXPECT_EQ((Rect{v.s->destLeft, v.s->destTop, v.s->destRight, v.s->destBottom}), (Rect{-100, 0, 500, 30}));
+    EXPECT_EQ(borderFills(*v.s).count, 2);
+    EXPECT_EQ(v.at(0, 0), rgb(255, 0, 0));
+    EXPECT_EQ(v.at(199, 29), rgb(255, 0, 0));
+    EXPECT_EQ(v.at(200, 15), rgb(0, 0, 255));
+    EXPECT_EQ(v.at(399, 29), rgb(0, 0, 255));
+}
+
+TEST(Paint, TheOddExcessPixelIsPartOfThePhoto) {
+    // 5 x 3 on 8 x 6: destination {1, 1, 7, 5}, one column and one row more than the photo.
+    Viewer v(8, 6, {{"a.bmp", plainBitmap(5, 3, rgb(9, 99, 199))}});
+    v.paint();
+    EXPECT_EQ((Rect{v.s->destLeft, v.s->destTop, v.s->destRight, v.s->destBottom}), (Rect{1, 1, 7, 5}));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool photo = x >= 1 && x < 7 && y >= 1 && y < 5;
+            EXPECT_EQ(v.at(x, y), photo ? rgb(9, 99, 199) : kBorder) << x << "," << y;
+        }
+}
+
+TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
+    Viewer v(320, 240, {{"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}});
+    v.paint();
+    const std::uint8_t* bytes = v.s->fileBytes.data();
+    const std::uint8_t* frame = v.s->frameSurface.buffer.data();
+    const std::uint8_t* full = v.s->fullImageSurface.buffer.data();
+    std::vector<std::uint32_t> first = v.ws.shown;
+
+    // The file changes on disk; copying repaints neither read nor show it.
+    v.scratch.write("a.bmp", plainBitmap(64, 48, rgb(250, 250, 250)));
+    for (int i = 0; i < 3; ++i) v.paint();
+    EXPECT_EQ(v.ws.presentCount, 4);
+    EXPECT_EQ(v.s->fileBytes.data(), bytes);
+    EXPECT_EQ(v.s->frameSurface.buffer.data(), frame);
+    EXPECT_EQ(v.s->fullImageSurface.buffer.data(), full);
+    EXPECT_EQ(v.ws.shown, first);
+
+    // A reload does read it.
+    v.reload();
+    EXPECT_EQ(v.at(160, 120), rgb(250, 250, 250));
+}
+
+TEST(Paint, TheHintFollowsTheFirstCompletedRepaintOnly) {
+    Viewer v(320, 240, {{"bad.jpg", std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'h', 'o', 't', 'o'}},
+                        {"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}});
+    v.s->showMenuHint = 1;
+    // The early end: the loader's message, no picture and no hint.
+    v.paint();
+    EXPECT_EQ(v.ws.presentCount, 0);
+    ASSERT_EQ(v.ws.messages.size(), 1u);
+    EXPECT_EQ(v.s->showMenuHint, 1);
+    // A copying repaint after it completes: the hint, once, after the presentation.
+    v.paint();
+    ASSERT_EQ(v.ws.messages.size(), 2u);
+    EXPECT_EQ(v.ws.messages[1], "Move the mouse pointer near the top of the photo to show the Menu.");
+    EXPECT_EQ(v.ws.messageTitles[1], "Glimmora");
+    EXPECT_EQ(v.ws.calls.back(), "messageBox 1");
+    EXPECT_EQ(v.ws.calls[v.ws.calls.size() - 2], "present 1");
+    EXPECT_EQ(v.s->showMenuHint, 0);
+    v.s->currentIndex = 1;
+    v.reload();
+    v.paint();
+    EXPECT_EQ(v.ws.messages.size(), 2u);
+}
+
+TEST(Paint, AfterAnEarlyEndCopyingRepaintsKeepWhatTheWindowShows) {
+    Viewer v(320, 240, {{"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}, {"b.jpg", std::vector<unsigned char>{0xFF, 0xD8, 0x00}}});
+    v.paint();
+    std::vector<std::uint32_t> shown = v.ws.shown;
+    v.s->currentIndex = 1;
+    v.reload();
+    EXPECT_FALSE(v.s->frameSurface);
+    v.paint();
+    EXPECT_EQ(v.ws.shown, shown);
+    v.s->fullSizeView = 1;
+    v.paint();
+    EXPECT_EQ(v.ws.shown, shown);
+}
+
+TEST(Paint, AReloadThatLoadsNothingKeepsThePictureInsideTheOldPlace) {
+    Viewer v(320, 240, {{"a.bmp", plainBitmap(100, 80, rgb(10, 20, 30))}});
+    v.paint();
+    // The file goes away: the frame is composed from the previous size with no rows.
+    std::filesystem::remove(v.scratch / "a.bmp");
+    v.s->currentIndex = 0;
+    v.reload();
+    EXPECT_FALSE(v.s->pixels);
+    EXPECT_EQ(v.s->fullImageSurface.width, 100);
+    EXPECT_EQ(v.at(160, 120), rgb(10, 20, 30));
+    EXPECT_EQ(v.at(0, 0), kBorder);
+    // A smaller layout would border the old picture's rim; an empty list keeps the same size.
+    v.s->currentIndex = -1;
+    v.reload();
+    EXPECT_EQ(v.at(110, 80), rgb(10, 20, 30));
+    EXPECT_EQ(v.ws.presentCount, 3);
+}
+
+TEST(Paint, TheFullSizeViewShowsThePhotoAtItsOriginAndTheBorderColourBeyond) {
+    // 600 x 100 on 300 x 200: every column its own red level, every row its own green level.
+    Viewer v(300, 200, {{"a.bmp", bitmapFile(600, 100, [](int x, int y) { return rgb(unsigned(x % 256), unsigned(y), 7); })}});
+    v.s->menuBarShown = 1;
+    v.s->menuBarWindow = 77;
+    v.paint();
+    int textsSet = v.ws.count("setWindowText");
+    v.s->fullSizeView = 1;
+    v.s->fullViewX = 250;
+    v.s->fullViewY = -50;
+    v.paint();
+    EXPECT_EQ(v.at(0, 50), rgb(250, 0, 7));
+    EXPECT_EQ(v.at(299, 149), rgb((250 + 299) % 256, 99, 7));
+    EXPECT_EQ(v.at(10, 49), kBorder);   // above the photo
+    EXPECT_EQ(v.at(10, 150), kBorder);  // below it
+    EXPECT_EQ(v.ws.count("setWindowText"), textsSet);  // no strip over the full-size view
+    v.s->fullViewX = 450;  // past the right edge
+    v.s->fullViewY = 0;
+    v.paint();
+    EXPECT_EQ(v.at(149, 0), rgb((450 + 149) % 256, 0, 7));
+    EXPECT_EQ(v.at(150, 0), kBorder);
+    // Leaving it shows the frame again.
+    v.s->fullSizeView = 0;
+    v.paint();
+    EXPECT_EQ(std::memcmp(v.s->frameSurface.buffer.data(), v.ws.shown.data(), v.s->frameSurface.buffer.size()), 0);
+    EXPECT_EQ(v.ws.count("setWindowText"), textsSet + 1);
+}
+
+TEST(Paint, TheStripTextIsSetAtEveryPresentingRepaint) {
+    Viewer v(320, 240, {{"a.bmp", plainBitmap(16, 16, rgb(1, 2, 3))}});
+    v.s->menuBarShown = 1;
+    v.s->menuBarWindow = 77;
+    v.paint();
+    std::strcpy(v.s->captionText.data(), "1/250s f/8");
+    v.paint();
+    v.paint();
+    EXPECT_EQ(v.ws.count("setWindowText 77"), 3);
+    EXPECT_EQ(v.ws.texts[77], "a.bmp     1/250s f/8");
+    EXPECT_EQ(v.ws.calls.back(), "present 1");
+
+    // No current photo (the list emptied by deletion): an empty name.
+    v.s->currentIndex = -1;
+    v.paint();
+    EXPECT_EQ(v.ws.texts[77], "     1/250s f/8");
+    v.s->currentIndex = 5;  // beyond the list
+    v.paint();
+    EXPECT_EQ(v.ws.texts[77], "     1/250s f/8");
+
+    // The longest name and caption fill the text exactly.
+    v.s->currentIndex = 0;
+    std::memset(v.s->photoNames[0].data(), 'n', kNameSize - 1);
+    v.s->photoNames[0][kNameSize - 1] = '\0';
+    std::memset(v.s->captionText.data(), 'c', kCaptionLength);
+    v.s->captionText[kCaptionLength] = '\0';
+    v.paint();
+    EXPECT_EQ(v.ws.texts[77].size(), 511u);
+    EXPECT_EQ(v.ws.texts[77], std::string(259, 'n') + "     " + std::string(247, 'c'));
+}
+
+TEST(Paint, ATurnedPhotoIsDrawnTurned) {
+    // Left half red, right half blue; turned, red is on the right.
+    Viewer v(40, 20, {{"a.bmp", bitmapFile(40, 20, [](int x, int) { return x < 20 ? rgb(255, 0, 0) : rgb(0, 0, 255); })}});
+    v.s->rotated = 1;
+    v.paint();
+    EXPECT_EQ(v.at(0, 10), rgb(0, 0, 255));
+    EXPECT_EQ(v.at(39, 10), rgb(255, 0, 0));
+    EXPECT_EQ(v.s->fullImageSurface.row(0)[0], rgb(0, 0, 255));
+}
+
+TEST(Paint, AResizedWindowGetsASurfaceOfItsNewSize) {
+    Viewer v(320, 240, {{"a.bmp", plainBitmap(16, 16, rgb(1, 2, 3))}});
+    v.paint();
+    v.s->clientRect = {0, 0, 400, 300};
+    v.paint();  // copying: the old frame in the corner, the border colour around it
+    EXPECT_EQ(v.ws.shownWidth, 400);
+    EXPECT_EQ(v.at(160, 120), rgb(1, 2, 3));
+    EXPECT_EQ(v.at(399, 299), kBorder);
+    v.reload();
+    EXPECT_EQ(v.at(200, 150), rgb(1, 2, 3));
+    EXPECT_EQ(v.at(160, 120), kBorder);
+}
+
+}  // namespace
+}  // namespace glimmora

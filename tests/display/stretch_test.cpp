@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "display/stretch.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+constexpr std::uint32_t kUntouched = 0xFF123456u;
+
+Surface filled(int w, int h, std::uint32_t colour) {
+    Surface s = makeSurface(w, h);
+    for (int y = 0; y < h; ++y) std::fill(s.row(y), s.row(y) + w, colour);
+    return s;
+}
+
+std::uint32_t grey(unsigned v) { return 0xFF000000u | (v << 16) | (v << 8) | v; }
+unsigned channel(std::uint32_t pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
+
+// The exact area average in double precision, pixel by pixel: what the fast stretch must equal.
+double referenceChannel(const Surface& src, int dw, int dh, int jx, int jy, int c) {
+    double sum = 0;
+    double x0 = double(jx) * src.width / dw, x1 = double(jx + 1) * src.width / dw;
+    double y0 = double(jy) * src.height / dh, y1 = double(jy + 1) * src.height / dh;
+    for (int sy = int(y0); sy < src.height && sy < y1; ++sy) {
+        double wy = std::min<double>(y1, sy + 1) - std::max<double>(y0, sy);
+        for (int sx = int(x0); sx < src.width && sx < x1; ++sx) {
+            double wx = std::min<double>(x1, sx + 1) - std::max<double>(x0, sx);
+            sum += wx * wy * channel(src.row(sy)[sx], c);
+        }
+    }
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+Surface randomSurface(int w, int h, unsigned seed) {
+    Surface s = makeSurface(w, h);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.row(y)[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+    return s;
+}
+
+TEST(Stretch, AFineCheckerboardHalvedIsItsMeanGrey) {
+    Surface board = makeSurface(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) board.row(y)[x] = (x + y) % 2 ? grey(255) : grey(0);
+    Surface out = filled(32, 24, kUntouched);
+    stretchAreaAverage(board, out, 0, 0, 32, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(out.row(y)[x], grey(128)) << x << "," << y;  // 127.5 rounded
+}
+
+TEST(Stretch, EqualsTheExactAreaAverageAtAnyRatio) {
+    struct Case {
+        int sw, sh, dw, dh;
+    } cases[] = {
+        {97, 61, 23, 17},   // shrinking by awkward ratios
+        {300, 200, 72, 54},
+        {50, 40, 50, 40},   // unscaled
+        {41, 31, 42, 32},   // the Centre case's one-pixel stretch on odd excess
+        {10, 7, 33, 20},    // enlarging
+        {5, 80, 40, 9},     // wider and shorter at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" +
+                     std::to_string(c.dh));
+        Surface src = randomSurface(c.sw, c.sh, unsigned(c.sw * 31 + c.dh));
+        Surface out = filled(c.dw, c.dh, kUntouched);
+        stretchAreaAverage(src, out, 0, 0, c.dw, c.dh);
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                std::uint32_t got = out.row(y)[x];
+                ASSERT_EQ(got >> 24, 0xFFu);
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_NEAR(double(channel(got, ch)), referenceChannel(src, c.dw, c.dh, x, y, ch), 0.5001)
+                        << x << "," << y << " channel " << ch;
+            }
+    }
+}
+
+TEST(Stretch, OnlyTheVisiblePartOfAnOversizedDestinationIsWritten) {
+    // A destination hanging over every edge of the target, as Fill Screen makes them.
+    Surface src = randomSurface(120, 90, 7);
+    Surface whole = filled(80, 60, kUntouched);
+    stretchAreaAverage(src, whole, 0, 0, 80, 60);
+    Surface target = filled(70, 50, kUntouched);
+    stretchAreaAverage(src, target, -20, -15, 60, 45);
+    for (int y = 0; y < 50; ++y) {
+        for (int x = 0; x < 70; ++x) {
+            if (x < 60 && y < 45) ASSERT_EQ(target.row(y)[x], whole.row(y + 15)[x + 20]) << x << "," << y;
+            else ASSERT_EQ(target.row(y)[x], kUntouched) << x << "," << y;
+        }
+    }
+}
+
+TEST(Stretch, EmptyAndInvertedDestinationsAndMissingSurfacesDrawNothing) {
+    Surface src = randomSurface(8, 8, 1);
+    Surface target = filled(10, 10, kUntouched);
+    stretchAreaAverage(src, target, 5, 5, 5, 9);
+    stretchAreaAverage(src, target, 8, 2, 3, 9);
+    stretchAreaAverage(src, target, 10, 0, 20, 10);   // wholly to the right
+    stretchAreaAverage(src, target, -30, 0, -1, 10);  // wholly to the left
+    stretchAreaAverage(Surface{}, target, 0, 0, 10, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(target.row(y)[x], kUntouched);
+}
+
+// A zone plate: rings whose frequency rises to the Nyquist limit at the corners. Shrinking it by a
+// non-integer ratio shows any aliasing as rings that are not in the picture.
+Surface zonePlate(int w, int h) {
+    Surface s = makeSurface(w, h);
+    const double k = M_PI / (2.0 * std::max(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double dx = x - w / 2.0, dy = y - h / 2.0;
+            unsigned v = unsigned(std::lround(127.5 + 127.5 * std::cos(k * (dx * dx + dy * dy))));
+            s.row(y)[x] = grey(v);
+        }
+    return s;
+}
+
+double rmsePercent(const Surface& a, const std::vector<unsigned>& b) {
+    double total = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            double d = double(channel(a.row(y)[x], 1)) - double(b[std::size_t(y) * a.width + x]);
+            total += d * d;
+        }
+    return 100.0 * std::sqrt(total / (double(a.width) * a.height)) / 255.0;
+}
+
+TEST(Stretch, AZonePlateShrinksWithoutMoire) {
+    // Against the exact average: aliasing would differ by tens of percent, not rounding.
+    Surface plate = zonePlate(600, 400);
+    Surface out = makeSurface(144, 108);
+    stretchAreaAverage(plate, out, 0, 0, 144, 108);
+    std::vector<unsigned> exact;
+    for (int y = 0; y < 108; ++y)
+        for (int x = 0; x < 144; ++x) exact.push_back(unsigned(std::lround(referenceChannel(plate, 144, 108, x, y, 1))));
+    EXPECT_LT(rmsePercent(out, exact), 0.3);
+    // The corners, well past the target's Nyquist limit, average out to mid grey.
+    EXPECT_NEAR(double(channel(out.row(0)[0], 1)), 127.5, 12);
+    EXPECT_NEAR(double(channel(out.row(107)[143], 1)), 127.5, 12);
+}
+
+TEST(Stretch, MatchesImageMagickScale) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    testing::ScratchFolder scratch;
+    const int w = 600, h = 400, dw = 144, dh = 108;
+    Surface plate = zonePlate(w, h);
+    {
+        std::ofstream pgm(scratch / "plate.pgm", std::ios::binary);
+        pgm << "P5\n" << w << " " << h << "\n255\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pgm.put(char(channel(plate.row(y)[x], 1)));
+    }
+    std::string command = "convert '" + (scratch / "plate.pgm") + "' -scale " + std::to_string(dw) + "x" +
+                          std::to_string(dh) + "! -depth 8 '" + (scratch / "scaled.pgm") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::vector<unsigned char> bytes = testing::readFile(scratch / "scaled.pgm");
+    std::string header(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 64));
+    std::istringstream in(header);
+    std::string magic;
+    int gotW = 0, gotH = 0, maxValue = 0;
+    in >> magic >> gotW >> gotH >> maxValue;
+    ASSERT_EQ(magic, "P5");
+    ASSERT_EQ(gotW, dw);
+    ASSERT_EQ(gotH, dh);
+    std::size_t offset = std::size_t(in.tellg()) + 1;
+    ASSERT_EQ(bytes.size(), offset + std::size_t(dw) * dh);
+    std::vector<unsigned> theirs(bytes.begin() + std::ptrdiff_t(offset), bytes.end());
+
+    Surface ours = makeSurface(dw, dh);
+    stretchAreaAverage(plate, ours, 0, 0, dw, dh);
+    EXPECT_LT(rmsePercent(ours, theirs), 0.3);
+}
+
+}  // namespace
+}  // namespace glimmora
