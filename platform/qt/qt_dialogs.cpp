@@ -24,7 +24,10 @@ bool QtWindowSystem::openFileDialog(OpenDialogParams& params) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QString("%1 (*.jpg *.bmp *.JPG *.BMP)").arg(params.filterDescription ? params.filterDescription : ""));
+    // The viewer lists extensions in any letter case, so the dialog shows them alike ("a.Jpg");
+    // the description alone is shown.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilter(QString("%1 (*.[jJ][pP][gG] *.[bB][mM][pP])").arg(params.filterDescription ? params.filterDescription : ""));
     if (params.initialDir && *params.initialDir) dialog.setDirectory(QString::fromLocal8Bit(params.initialDir));
     if (*params.file) dialog.selectFile(QString::fromLocal8Bit(params.file));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;

@@ -312,6 +312,12 @@ class Viewer:
             self.focus(window)
         self._tool("xdotool", "key", "--delay", "20", *keys)
 
+    def type_text(self, text, window=None):
+        """Types text as key presses (after focusing `window`, when given)."""
+        if window is not None:
+            self.focus(window)
+        self._tool("xdotool", "type", "--delay", "20", text)
+
     def move(self, x, y):
         self._tool("xdotool", "mousemove", "--sync", str(x), str(y))
 

@@ -87,6 +87,24 @@ def case_cancelled_dialog(program):
             check(v.settings_file("Glimmora.ini") == os.fsencode(last), f"Glimmora.ini {v.settings_file('Glimmora.ini')!r}")
 
 
+def case_dialog_choice(program):
+    """Without a photo, a name typed into the dialog (which opens in the folder viewed last) is
+    shown, and that folder is saved at the end."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "grey.Jpg"), 500, 300, grey=160)
+        settings = {"Exif.dta": EXIF_IN, "Glimmora.ini": os.fsencode(folder)}
+        with Viewer(program, [], 1024, 768, settings=settings) as v:
+            dialog = v.wait_window()[0]
+            v.type_text("grey.Jpg", window=dialog)
+            v.key("Return", window=dialog)
+            v.wait_screen(lambda im: im.all_near((160, 160, 160), tol=2, box=(312, 284, 712, 484)),
+                          what="the chosen photo across the screen")
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code")
+            check(v.settings_file("Glimmora.ini") == os.fsencode(folder), f"Glimmora.ini {v.settings_file('Glimmora.ini')!r}")
+            check(v.settings_file("Exif.dta") == EXIF_OUT, f"Exif.dta {v.settings_file('Exif.dta')!r}")
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
