@@ -74,9 +74,11 @@ bool buildDeletePath(std::span<char> deletePath, std::string_view folder, std::s
 void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     if (listIsEmpty(s) || s.currentIndex < 0 || s.currentIndex >= s.photoCount) return;
 
-    // The photo sent away is always the one shown. A path too long for the buffer sends nothing.
-    std::array<char, kDeletePathSize> deletePath{};
+    // The photo sent away is always the one shown. Without the folder's absolute path (the
+    // current directory could not be read) the path would name some other file: send nothing.
     const char* folder = s.currentFolder.data();
+    if (folder[0] != '/') return;
+    std::array<char, kDeletePathSize> deletePath{};
     const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
     if (!buildDeletePath(deletePath, {folder, ::strnlen(folder, kPathSize)}, {name, ::strnlen(name, kNameSize)}))
         return;

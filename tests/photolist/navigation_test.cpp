@@ -187,6 +187,15 @@ TEST(Deletion, EveryPathHandedOnIsTheOneFolderAndNameEndedByTwoNuls) {
     EXPECT_EQ(std::string(deletePath.data(), 10), std::string("/b/c.jpg\0\0", 10));
 }
 
+TEST(Deletion, WithoutTheFoldersPathNothingIsSentAway) {
+    // The current directory could not be read: "/" + name would be another file altogether.
+    Viewer v(3, 1);
+    v.s->currentFolder.fill('\0');
+    deleteCurrentPhoto(*v.s, v.ws);
+    EXPECT_TRUE(v.ws.calls.empty());
+    EXPECT_EQ(v.s->photoCount, 3);
+}
+
 TEST(Deletion, APathListThatDoesNotFitIsRefusedWholeNeverCut) {
     // "/f" + '/' + "n.jpg" is 8 bytes; with the two NULs it needs 10.
     std::array<char, 16> storage;
