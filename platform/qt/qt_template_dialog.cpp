@@ -67,14 +67,18 @@ public:
             buttons_[item.id] = button;
         }
 
-        if (t.style & kDsCenter) {
-            if (QScreen* screen = QGuiApplication::primaryScreen()) {
-                QRect area = screen->availableGeometry();
-                move(area.center() - QPoint(width() / 2, height() / 2));
-            }
-        } else {
-            move(units.x(t.x), units.y(t.y));
-        }
+        centred_ = (t.style & kDsCenter) != 0;
+        if (centred_) centre();
+        else move(units.x(t.x), units.y(t.y));
+    }
+
+    // The whole window, frame included, in the middle of the screen.
+    void centre() {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect area = screen->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
     }
 
     // Sends the initialisation, shows the dialog and runs a message loop until the procedure
@@ -83,6 +87,7 @@ public:
         proc_(*this, Msg::InitDialog, 0);
         if (!ended_) {
             show();
+            if (centred_) centre();  // the frame's size is known once shown
             raise();
             activateWindow();
             QEventLoop loop;
@@ -155,6 +160,7 @@ private:
     DialogProc proc_;
     std::map<int, QPointer<QAbstractButton>> buttons_;
     QEventLoop* loop_ = nullptr;
+    bool centred_ = false;
     bool ended_ = false;
     std::intptr_t result_ = 0;
 };

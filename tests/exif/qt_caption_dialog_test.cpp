@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "exif/caption_dialog.h"
@@ -98,7 +99,9 @@ TEST(QtCaptionDialog, BuiltFromTheTemplateWithoutBlockingOtherWindows) {
         auto px = [](int units, int base, int per) { return (units * base + per / 2) / per; };
         EXPECT_EQ(dialog->size(), QSize(px(t.width, baseX, 4), px(t.height, baseY, 8)));
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_LE((dialog->geometry().center() - screen.center()).manhattanLength(), 2);
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_LE(std::abs(frame.left() - screen.left() - (screen.right() - frame.right())), 1);
+        EXPECT_LE(std::abs(frame.top() - screen.top() - (screen.bottom() - frame.bottom())), 1);
 
         std::vector<QAbstractButton*> order = tabOrder(dialog);
         ASSERT_EQ(order.size(), t.items.size());
@@ -113,7 +116,12 @@ TEST(QtCaptionDialog, BuiltFromTheTemplateWithoutBlockingOtherWindows) {
             EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus);
             const bool box = (item.style & kBsTypeMask) == kBsAutoCheckBox;
             EXPECT_EQ(qobject_cast<QCheckBox*>(b) != nullptr, box) << item.text;
-            if (!box) EXPECT_EQ(qobject_cast<QPushButton*>(b)->isDefault(), item.id == kOkButton) << item.text;
+            // The box and its whole label fit the template's width.
+            if (box) EXPECT_LE(b->sizeHint().width(), b->width()) << item.text;
+            else EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width()) << item.text;
+            if (!box) {
+                EXPECT_EQ(qobject_cast<QPushButton*>(b)->isDefault(), item.id == kOkButton) << item.text;
+            }
         }
         QTest::mouseClick(buttonNamed(dialog, "Cancel"), Qt::LeftButton);
     });
