@@ -29,13 +29,17 @@ void File::close() {
 }
 
 File openForReading(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe called "x.jpg" cannot stop the viewer before
+    // it is told apart from a file; files then read in the ordinary blocking way.
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return File();
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return File();
     }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return File(fd);
 }
 
