@@ -134,6 +134,27 @@ def case_delete_moves_to_the_trash(program):
                   "the other photos stay")
 
 
+def case_declined_delete_keeps_the_photo(program):
+    with scratch() as folder:
+        for name, colour in (("a.jpg", RED), ("b.jpg", GREEN)):
+            make_photo(os.path.join(folder, name), colour)
+        with Viewer(program, [os.path.join(folder, "a.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(RED), what="a.jpg at the start")
+            v.move(*CENTRE)
+            v.key("Delete")
+            box = v.wait_window(count=2)[-1]
+            v.key("Escape", window=box)  # No
+            poll(lambda: len(v.windows()) == 1, 20, "the confirmation to close")
+            v.move(*CENTRE)
+            v.wait_screen(shows(RED), what="a.jpg still shown")
+            check(os.path.exists(os.path.join(folder, "a.jpg")), "a.jpg stays in its folder")
+            check(not os.path.exists(os.path.join(v.home, ".local", "share", "Trash", "files", "a.jpg")),
+                  "nothing went to the trash")
+            # The list is unchanged: the next photo is still b.jpg.
+            v.key("Right")
+            v.wait_screen(shows(GREEN), what="Right to show b.jpg")
+
+
 def case_strip_tintor_and_exit(program):
     with scratch() as folder:
         photos = os.path.join(folder, "photos")
