@@ -25,7 +25,7 @@ int statusOf(int result, tjhandle handle) {
 
 }  // namespace
 
-bool decodeJpeg(ViewerState& s) {
+bool decodeJpeg(ViewerState& s, PageBuffer spare) {
     TurboJpegHandle handle(tjInitDecompress());
     if (!handle) {
         s.jpegStatus = -1;
@@ -56,7 +56,13 @@ bool decodeJpeg(ViewerState& s) {
     }
     s.imageByteSize = int(byteSize);
 
-    s.pixels = PageBuffer::allocate(std::size_t(byteSize));
+    const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
+    if (recycled) {
+        s.pixels = std::move(spare);
+    } else {
+        spare.release();
+        s.pixels = PageBuffer::allocate(std::size_t(byteSize));
+    }
     if (!s.pixels) {
         s.decodeFailed = 1;
         return false;
@@ -65,6 +71,12 @@ bool decodeJpeg(ViewerState& s) {
     s.jpegStatus = statusOf(tjDecompress2(handle.get(), s.fileBytes.data(), s.fileSize, s.pixels.data(), width,
                                           int(rowLength), height, TJPF_BGR, TJFLAG_LIMITSCANS),
                             handle.get());
+    // The library writes no pad bytes; fresh pages hold zeros there, recycled ones need them.
+    const std::size_t padStart = std::size_t(width) * 3;
+    if (recycled && padStart != rowLength) {
+        for (std::size_t y = 0; y < std::size_t(height); ++y)
+            std::memset(s.pixels.data() + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
+    }
     return s.jpegStatus == 0;
 }
 

@@ -34,11 +34,11 @@ LoadOutcome notAPhoto(ViewerState& s, WindowSystem& ws) {
     return LoadOutcome::Stopped;
 }
 
-LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws) {
+LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
-    if (decodeJpeg(s)) return LoadOutcome::Loaded;
+    if (decodeJpeg(s, std::move(spare))) return LoadOutcome::Loaded;
     ws.messageBox(s.mainWindow, kCannotDecode, s.startPath.data());
     ws.destroyWindow(s.mainWindow);
     return LoadOutcome::Ending;
@@ -64,7 +64,9 @@ LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
 LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     s.reloadPending = 0;
     s.fileBytes.release();
-    s.pixels.release();
+    // The rows are given up like every other buffer; a JPEG of about the same size may reuse
+    // their pages (see decodeJpeg), every other outcome releases them at once.
+    PageBuffer spare = std::move(s.pixels);
     s.rotatedPixels.release();
     s.frameSurface.release();
     s.fullImageSurface.release();
@@ -77,9 +79,11 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
         s.fileSize = 0;
         return LoadOutcome::NothingLoaded;
     }
-    switch (sniffPhoto(s.fileBytes.bytes().first(s.fileSize))) {
+    const PhotoKind kind = sniffPhoto(s.fileBytes.bytes().first(s.fileSize));
+    if (kind != PhotoKind::Jpeg) spare.release();
+    switch (kind) {
         case PhotoKind::Jpeg:
-            return loadJpeg(s, ws);
+            return loadJpeg(s, ws, std::move(spare));
         case PhotoKind::Bitmap:
             return loadBitmap(s, ws);
         case PhotoKind::Neither:

@@ -62,6 +62,18 @@ TEST(Jpeg, NarrowPhotosFollowThePadRule) {
     EXPECT_EQ(v.s().imageByteSize, 32);  // 5 x 2: rows of 16 bytes
 }
 
+TEST(Jpeg, RowsReusingThePreviousPhotosPagesStillGetZeroPads) {
+    PhotoViewer v;
+    ASSERT_EQ(v.show("a.jpg", fixture("width20.jpg")), LoadOutcome::Loaded);
+    const std::uint8_t* previous = v.s().pixels.data();
+    ASSERT_EQ(v.show("b.jpg", fixture("width19.jpg")), LoadOutcome::Loaded);
+    EXPECT_EQ(v.s().pixels.data(), previous) << "the same number of row bytes: the pages serve again";
+    testing::Rgb expected = testing::readPnm(fixture("width19.pnm"));
+    EXPECT_TRUE(testing::shownPicture(v.s(), v.s().pixels) == expected);
+    for (int y = 0; y < 8; ++y)
+        for (int i = 57; i < 60; ++i) EXPECT_EQ(v.s().pixels.data()[y * 60 + i], 0) << y << "," << i;
+}
+
 // Bytes of a fixture with its frame header's height and width replaced.
 Bytes withFrameSize(Bytes jpeg, int width, int height) {
     for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
