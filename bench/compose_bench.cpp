@@ -1,6 +1,4 @@
 // The display's benchmark: figures against the goals, printed, never judged.
-#include "bench/compose_bench.h"
-
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -23,7 +21,7 @@
 #include "shell/viewer_state.h"
 #include "shell/window_system.h"
 
-namespace glimmora::bench {
+namespace glimmora {
 namespace {
 
 constexpr int kPhotoWidth = 6000, kPhotoHeight = 4000;
@@ -106,12 +104,15 @@ void line(const char* what, double value, const char* unit, const std::string& g
 
 }  // namespace
 
-void runComposeBench() {
+// Prints bare decode, loadCurrentPhoto, the stretch, whole recomposing and copying repaints and the
+// process's peak memory for a 6000 x 4000 JPEG on a 1920 x 1080 screen, each against its goal.
+// The pipeline benchmark's main() calls it.
+int runComposeBench() {
     std::printf("display: a %d x %d JPEG on a %d x %d screen\n", kPhotoWidth, kPhotoHeight, kScreenWidth,
                 kScreenHeight);
     char folderTemplate[] = "/tmp/glimmora-bench-XXXXXX";
     const char* folder = mkdtemp(folderTemplate);
-    if (!folder) return;
+    if (!folder) return 1;
     const std::string path = std::string(folder) + "/photo.jpg";
     std::size_t fileSize = 0;
     {
@@ -138,7 +139,7 @@ void runComposeBench() {
     // The viewer's state as the start-up leaves it, in the photo's folder.
     char previous[4096];
     if (!getcwd(previous, sizeof previous)) previous[0] = '\0';
-    if (chdir(folder) != 0) return;
+    if (chdir(folder) != 0) return 1;
     auto s = std::make_unique<ViewerState>();
     SilentWindowSystem ws;
     std::strcpy(s->photoNames[0].data(), "photo.jpg");
@@ -203,16 +204,16 @@ void runComposeBench() {
     line("peak memory of the process (VmHWM)", double(peakKb) / 1024.0, "MiB", "");
 
     s.reset();
-    if (previous[0] && chdir(previous) != 0) std::perror("chdir");
     std::remove(path.c_str());
     rmdir(folder);
-}
-
-}  // namespace glimmora::bench
-
-// The benchmark program's entry until the pipeline benchmark brings its own, which then calls
-// runComposeBench(); a program's own main() takes precedence over this weak one.
-__attribute__((weak)) int main() {
-    glimmora::bench::runComposeBench();
+    if (previous[0] && chdir(previous) != 0) {
+        // The folder it ran in may be gone; nothing depends on it any more.
+    }
     return 0;
 }
+
+}  // namespace glimmora
+
+// The entry when this benchmark is built alone; the pipeline benchmark's own main() takes
+// precedence over this weak one.
+__attribute__((weak)) int main() { return glimmora::runComposeBench(); }
