@@ -1,0 +1,111 @@
+"""The display end to end, on the pixels of screenshots of a 1920 x 1080 screen: a small photo
+centred at its own size with dark grey borders, a large one fitted to the height, and the full-size
+view while the left button is held.
+
+Usage: test_display.py PROGRAM CASE
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import HarnessError, Viewer, scratch  # noqa: E402
+
+BORDER = (64, 64, 64)
+WIDTH, HEIGHT = 1920, 1080
+# A caption field chosen, so that the one-time menu hint (a modal box) stays away; Fill Screen off.
+SETTINGS = {"Exif.dta": bytes([1] + [0] * 12)}
+TOL = 6  # JPEG rounding near smooth gradients
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+
+
+def gradient_jpeg(path, width, height):
+    """A JPEG whose red rises with x and green with y (0 to 255 across the photo), blue 128:
+    every pixel tells where in the photo it comes from."""
+    reds = bytes(x * 256 // width for x in range(width))
+    rows = []
+    row = bytearray(width * 3)
+    row[0::3] = reds
+    row[2::3] = bytes([128]) * width
+    for y in range(height):
+        row[1::3] = bytes([y * 256 // height]) * width
+        rows.append(bytes(row))
+    ppm = path + ".ppm"
+    with open(ppm, "wb") as out:
+        out.write(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
+    subprocess.run(["convert", ppm, "-quality", "95", "-sampling-factor", "1x1", path], check=True, timeout=120)
+    os.remove(ppm)
+    return path
+
+
+def expected(photo_x, photo_y, width, height):
+    return (photo_x * 256 // width, photo_y * 256 // height, 128)
+
+
+def near(im, x, y, colour, tol=TOL):
+    return all(abs(a - b) <= tol for a, b in zip(im.pixel(x, y), colour))
+
+
+def borders_around(im, box):
+    """Everything outside box is the border colour, everything just inside it is not."""
+    left, top, right, bottom = box
+    outside = WIDTH * HEIGHT - (right - left) * (bottom - top)
+    inside_rim = [(left, top), (right - 1, top), (left, bottom - 1), (right - 1, bottom - 1)]
+    return (im.count(BORDER, tol=1) - im.count(BORDER, tol=1, box=box) == outside
+            and not any(near(im, x, y, BORDER, tol=1) for x, y in inside_rim))
+
+
+def case_centred(program):
+    """640 x 480 is drawn at its own size in {640, 300, 1280, 780}, RGB(64, 64, 64) around it."""
+    with scratch() as folder:
+        photo = gradient_jpeg(os.path.join(folder, "small.jpg"), 640, 480)
+        with Viewer(program, [photo], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS) as v:
+            v.wait_window()
+            box = (640, 300, 1280, 780)
+            im = v.wait_screen(lambda im: borders_around(im, box), what="the photo centred in its borders")
+            # Unscaled: screen pixel (640 + x, 300 + y) is photo pixel (x, y).
+            for x, y in [(0, 0), (639, 0), (0, 479), (639, 479), (320, 240), (100, 400)]:
+                check(near(im, 640 + x, 300 + y, expected(x, y, 640, 480)),
+                      f"photo pixel {x},{y} shows {im.pixel(640 + x, 300 + y)}")
+
+
+def case_fit_and_full_size(program):
+    """4000 x 3000 fills {240, 0, 1680, 1080}; holding the left button at the screen centre shows
+    the photo's centre at 100% (photo pixels 1040..2959 by 960..2039), releasing it the frame."""
+    with scratch() as folder:
+        photo = gradient_jpeg(os.path.join(folder, "large.jpg"), 4000, 3000)
+        with Viewer(program, [photo], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS) as v:
+            v.wait_window()
+            box = (240, 0, 1680, 1080)
+            frame = v.wait_screen(lambda im: borders_around(im, box), what="the photo fitted to the height")
+            # Scaled by 1080/3000: screen (240 + x, y) averages the photo around (x, y) * 25 / 9.
+            for x, y in [(0, 0), (1439, 1079), (720, 540), (100, 900)]:
+                px, py = (x * 2 + 1) * 4000 // (2 * 1440), (y * 2 + 1) * 3000 // (2 * 1080)
+                check(near(frame, 240 + x, y, expected(px, py, 4000, 3000)),
+                      f"frame pixel {240 + x},{y} shows {frame.pixel(240 + x, y)}")
+
+            v.move(960, 540)
+            v.press(1)
+            full = v.wait_screen(lambda im: near(im, 0, 0, expected(1040, 960, 4000, 3000))
+                                 and near(im, 1919, 1079, expected(2959, 2039, 4000, 3000)),
+                                 what="the photo's centre at 100%")
+            for x, y in [(960, 540), (10, 1000), (1900, 20)]:
+                check(near(full, x, y, expected(1040 + x, 960 + y, 4000, 3000)),
+                      f"full-size pixel {x},{y} shows {full.pixel(x, y)}")
+            check(full.count(BORDER, tol=1) == 0, "no border while the photo covers the screen")
+            v.release(1)
+            again = v.wait_screen(lambda im: borders_around(im, box), what="the frame again")
+            check(again.data == frame.data, "the frame after the release differs from the frame before")
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    program, case = sys.argv[1], sys.argv[2]
+    CASES[case](program)
+    print(f"{case}: ok")
