@@ -46,7 +46,6 @@ public:
         if (t.style & kWsSysMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         setWindowFlags(flags);
         setWindowModality(Qt::NonModal);
-        setAttribute(Qt::WA_DeleteOnClose, false);
 
         if (t.style & kDsSetFont) {
             QFont dialogFont(QString::fromUtf8(t.fontFace.data(), qsizetype(t.fontFace.size())), t.fontPoints);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "decode/load_photo.h"
 #include "exif/caption.h"
 #include "tests/exif/exif_builder.h"
+#include "tests/support/fake_window_system.h"
 #include "tests/support/test_support.h"
 
 namespace glimmora {
@@ -185,6 +187,15 @@ TEST(ExiftoolCrossCheck, CaptionsAgreeWithExiftoolsReading) {
         const std::string expected = expectedCaption(tags);
         ASSERT_LT(expected.size(), 200u) << "kept short of the walk's end at 219";
         EXPECT_EQ(std::string(s->captionText.data()), expected) << set;
+
+        // The same file through the photo loader, which prepares the caption and builds it.
+        auto viewer = freshState();
+        testing::FakeWindowSystem ws;
+        std::snprintf(viewer->photoNames[0].data(), kNameSize, "%s", path.c_str());
+        viewer->photoCount = 1;
+        viewer->captionFields = allFields();
+        ASSERT_EQ(loadCurrentPhoto(*viewer, ws), LoadOutcome::Loaded) << set;
+        EXPECT_EQ(std::string(viewer->captionText.data()), expected) << set;
     }
 }
 
