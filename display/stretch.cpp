@@ -123,12 +123,13 @@ __attribute__((target("avx2"))) std::size_t sumGroupAvx2(std::int32_t* sum, cons
 #endif
 
 // Adds (or, for the first group of a target row, stores) the weighted bytes of up to four rows.
-void sumGroup(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start, bool avx2) {
+void sumGroup(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start, StretchKernel kernel) {
     std::size_t done = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    done = avx2 ? sumGroupAvx2(sum, g, n, start) : sumGroupSse2(sum, g, n, start);
+    if (kernel == StretchKernel::Avx2) done = sumGroupAvx2(sum, g, n, start);
+    else if (kernel == StretchKernel::Sse2) done = sumGroupSse2(sum, g, n, start);
 #else
-    (void)avx2;
+    (void)kernel;
 #endif
     RowGroup rest = g;
     for (auto& row : rest.row) row += done;
@@ -219,7 +220,30 @@ __attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums
 }
 #endif
 
+StretchKernel bestStretchKernel() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    return __builtin_cpu_supports("avx2") ? StretchKernel::Avx2 : StretchKernel::Sse2;
+#else
+    return StretchKernel::Portable;
+#endif
+}
+
+bool stretchKernelAvailable(StretchKernel kernel) {
+    switch (kernel) {
+    case StretchKernel::Portable: return true;
+    case StretchKernel::Sse2: return bestStretchKernel() != StretchKernel::Portable;
+    case StretchKernel::Avx2: return bestStretchKernel() == StretchKernel::Avx2;
+    }
+    return false;
+}
+
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom) {
+    stretchAreaAverage(source, target, left, top, right, bottom, bestStretchKernel());
+}
+
+void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
+                        StretchKernel kernel) {
+    if (!stretchKernelAvailable(kernel)) kernel = bestStretchKernel();
     if (!source || !target) return;
     const std::int64_t destWidth = std::int64_t(right) - left, destHeight = std::int64_t(bottom) - top;
     if (destWidth <= 0 || destHeight <= 0 || destWidth > INT32_MAX || destHeight > INT32_MAX) return;
@@ -248,10 +272,7 @@ void stretchAreaAverage(const Surface& source, Surface& target, int left, int to
     for (std::size_t t = 0; t < scale.size(); ++t) scale[t] = float(across.weight[t]) * norm;
 
 #if defined(__x86_64__) && defined(__GNUC__)
-    const bool avx2 = __builtin_cpu_supports("avx2");
-    const PairedTaps paired = avx2 ? pairTaps(across, scale) : PairedTaps{};
-#else
-    const bool avx2 = false;
+    const PairedTaps paired = kernel == StretchKernel::Avx2 ? pairTaps(across, scale) : PairedTaps{};
 #endif
     auto sourceBytes = [&](int row) { return reinterpret_cast<const std::uint8_t*>(source.row(row) + sumFirst); };
     std::vector<std::int16_t> weights;
@@ -267,11 +288,11 @@ void stretchAreaAverage(const Surface& source, Surface& target, int left, int to
                 group.row[i] = sourceBytes(used ? first + t + i : first + t);
                 group.weight[i] = used ? weights[std::size_t(t + i)] : 0;
             }
-            sumGroup(sums.data(), group, sumBytes, t == 0, avx2);
+            sumGroup(sums.data(), group, sumBytes, t == 0, kernel);
         }
         std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (avx2) {
+        if (kernel == StretchKernel::Avx2) {
             horizontalPassAvx2(sums.data(), sumFirst, across, paired, out, x1 - x0);
             continue;
         }

@@ -10,4 +10,12 @@ namespace glimmora {
 // rectangle on `target` is computed and written. Nothing is drawn for an empty source or rectangle.
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom);
 
+// The loops that do the work: plain C++, SSE2 and AVX2. The stretch above takes the best one the
+// processor has; tests and benchmarks can name one (an unavailable one falls back to the best).
+enum class StretchKernel { Portable, Sse2, Avx2 };
+StretchKernel bestStretchKernel();
+bool stretchKernelAvailable(StretchKernel kernel);
+void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
+                        StretchKernel kernel);
+
 }  // namespace glimmora

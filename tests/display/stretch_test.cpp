@@ -68,21 +68,27 @@ TEST(Stretch, EqualsTheExactAreaAverageAtAnyRatio) {
         {41, 31, 42, 32},   // the Centre case's one-pixel stretch on odd excess
         {10, 7, 33, 20},    // enlarging
         {5, 80, 40, 9},     // wider and shorter at once
+        {1000, 9, 37, 2},   // rows longer than the vector loops' steps, with tails
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" +
-                     std::to_string(c.dh));
-        Surface src = randomSurface(c.sw, c.sh, unsigned(c.sw * 31 + c.dh));
-        Surface out = filled(c.dw, c.dh, kUntouched);
-        stretchAreaAverage(src, out, 0, 0, c.dw, c.dh);
-        for (int y = 0; y < c.dh; ++y)
-            for (int x = 0; x < c.dw; ++x) {
-                std::uint32_t got = out.row(y)[x];
-                ASSERT_EQ(got >> 24, 0xFFu);
-                for (int ch = 0; ch < 3; ++ch)
-                    ASSERT_NEAR(double(channel(got, ch)), referenceChannel(src, c.dw, c.dh, x, y, ch), 0.55)
-                        << x << "," << y << " channel " << ch;
+    for (StretchKernel kernel : {StretchKernel::Portable, StretchKernel::Sse2, StretchKernel::Avx2}) {
+        if (!stretchKernelAvailable(kernel)) continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("kernel " + std::to_string(int(kernel)) + ", " + std::to_string(c.sw) + "x" +
+                         std::to_string(c.sh) + " -> " + std::to_string(c.dw) + "x" + std::to_string(c.dh));
+            Surface src = randomSurface(c.sw, c.sh, unsigned(c.sw * 31 + c.dh));
+            Surface out = filled(c.dw, c.dh, kUntouched);
+            stretchAreaAverage(src, out, 0, 0, c.dw, c.dh, kernel);
+            for (int y = 0; y < c.dh; ++y) {
+                for (int x = 0; x < c.dw; ++x) {
+                    std::uint32_t got = out.row(y)[x];
+                    ASSERT_EQ(got >> 24, 0xFFu);
+                    // Vertical weights are held to 1/16384, hence a hair over half a level.
+                    for (int ch = 0; ch < 3; ++ch)
+                        ASSERT_NEAR(double(channel(got, ch)), referenceChannel(src, c.dw, c.dh, x, y, ch), 0.55)
+                            << x << "," << y << " channel " << ch;
+                }
             }
+        }
     }
 }
 
