@@ -155,6 +155,34 @@ def case_declined_delete_keeps_the_photo(program):
             v.wait_screen(shows(GREEN), what="Right to show b.jpg")
 
 
+def case_ctrl_arrows_pan_in_fill_screen_mode(program):
+    """A photo as wide as the screen and 1088 high covers the width, centred 160 pixels beyond the
+    top edge; eight Ctrl+Up presses bring its red top band into view and stop there."""
+    with scratch() as folder:
+        photo = os.path.join(folder, "tall.jpg")
+        subprocess.run(["convert", "-size", "1024x1088", "xc:rgb(0,255,0)", "-fill", "rgb(255,0,0)", "-draw",
+                        "rectangle 0,0 1023,39", "-quality", "95", photo], check=True, timeout=60)
+        make_photo(os.path.join(folder, "a.jpg"), BLUE)
+        fill = bytes([1] + [0] * 11 + [1])
+        with Viewer(program, [photo], WIDTH, HEIGHT, settings={"Exif.dta": fill}) as v:
+            v.wait_screen(lambda im: near(im.pixel(512, 20), GREEN) and near(im.pixel(512, 760), GREEN),
+                          what="the tall photo covering the screen, centred")
+            v.move(*CENTRE)
+            v.key(*["ctrl+Up"] * 8)
+            v.wait_screen(lambda im: near(im.pixel(512, 20), RED) and near(im.pixel(512, 60), GREEN),
+                          what="the top band at the top edge")
+            print("ok: Ctrl+Up pans down to the photo's top edge")
+            v.key("ctrl+Up", "ctrl+Up")
+            v.key("ctrl+Down")
+            # Had the blocked presses moved it, one step back would leave the band below the edge.
+            v.wait_screen(lambda im: near(im.pixel(512, 10), RED) and near(im.pixel(512, 30), GREEN),
+                          what="one step back up after the stop")
+            print("ok: Ctrl+Up stops at the edge; Ctrl+Down moves back by one step")
+            v.key("Up")  # without Ctrl: the previous photo, a.jpg
+            v.wait_screen(shows(BLUE), what="Up without Ctrl to show a.jpg")
+            print("ok: Up without Ctrl steps to the previous photo")
+
+
 def case_strip_tintor_and_exit(program):
     with scratch() as folder:
         photos = os.path.join(folder, "photos")
