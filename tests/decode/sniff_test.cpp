@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "decode/sniff.h"
+#include "display/paint.h"
 #include "shell/main_window.h"
 #include "tests/decode/decode_test_support.h"
 
@@ -63,6 +64,22 @@ TEST(Sniffing, NeitherShowsTheMessageAndStopsTheRepaint) {
         EXPECT_TRUE(v.s().fileBytes) << "kept until the next reload";
         EXPECT_STREQ(v.s().captionText.data(), "");
     }
+}
+
+TEST(Sniffing, NeitherEndsTheRepaintBeforeAnythingIsPresented) {
+    PhotoViewer v;
+    v.s().clientRect = {0, 0, 64, 48};
+    v.s().showMenuHint = 0;
+    v.s().currentIndex = v.add("a.jpg", fixture("width5.jpg"));
+    v.add("b.jpg", {0xFF, 0xD8, 0x00, 0x10});
+    paintMainWindow(v.s(), v.ws);
+    ASSERT_EQ(v.ws.presentCount, 1);
+    v.s().currentIndex = 1;
+    v.s().reloadPending = 1;
+    paintMainWindow(v.s(), v.ws);
+    EXPECT_EQ(v.ws.presentCount, 1);
+    EXPECT_EQ(v.ws.messages, std::vector<std::string>{kNotAPhoto});
+    EXPECT_FALSE(v.s().frameSurface);
 }
 
 TEST(Loading, NothingToOpenLoadsNothingAndKeepsTheSize) {
