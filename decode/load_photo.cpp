@@ -1,6 +1,7 @@
 #include "decode/load_photo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "decode/bitmap_reader.h"
@@ -48,8 +49,10 @@ LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
     std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize));
     if (!image) return notAPhoto(s, ws);
     std::memcpy(s.bmpFileHeader.data(), s.fileBytes.data(), s.bmpFileHeader.size());
-    s.bmpHeaderBytes = int(image->pixelOffset) - 14;
-    s.bmpPixelBytes = int(s.fileSize - image->pixelOffset);
+    // What the file really holds, not what its header states; held to the fields' range.
+    auto clamped = [](std::uint32_t n) { return int(std::min<std::uint32_t>(n, INT32_MAX)); };
+    s.bmpHeaderBytes = clamped(image->pixelOffset - 14);
+    s.bmpPixelBytes = clamped(s.fileSize - image->pixelOffset);
     s.bitmapInfo.header = image->header;
     s.bitmapInfo.colour = {};
     s.pixels = std::move(image->pixels);
