@@ -24,6 +24,7 @@ Run as a script, it takes one screenshot of a program's first frame (used by run
 """
 
 import contextlib
+import ctypes
 import os
 import select
 import shutil
@@ -117,6 +118,18 @@ class Image:
                       + chunk(b"IEND", b""))
 
 
+def _die_with_parent():
+    # Runs in the child before exec: should the harness itself be killed (a ctest timeout), the
+    # kernel ends the X server and the program too (PR_SET_PDEATHSIG).
+    ctypes.CDLL(None).prctl(1, signal.SIGKILL)
+
+
+def _end_on_sigterm():
+    # A plain SIGTERM to the harness unwinds through the `with` blocks, which end what they started.
+    if signal.getsignal(signal.SIGTERM) == signal.SIG_DFL:
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+
 def _stop(process, grace=3.0):
     if process is None or process.poll() is not None:
         return
@@ -130,11 +143,13 @@ def _stop(process, grace=3.0):
 
 def start_xvfb(width, height, timeout=20):
     """Starts Xvfb on a free display; returns (process, ":N")."""
+    _end_on_sigterm()
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
          "-noreset"],
-        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        preexec_fn=_die_with_parent)
     os.close(write_end)
     try:
         text, deadline = b"", time.monotonic() + timeout
@@ -205,7 +220,8 @@ class Viewer:
         self.env = env
         with open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([self.program] + self.args, cwd=self.cwd, env=env,
-                                            stdin=subprocess.DEVNULL, stdout=err, stderr=err)
+                                            stdin=subprocess.DEVNULL, stdout=err, stderr=err,
+                                            preexec_fn=_die_with_parent)
 
     def close(self):
         _stop(self.process)
