@@ -53,21 +53,50 @@ BorderFills borderFills(const ViewerState& s) {
     return fills;
 }
 
-void composeFrame(ViewerState& s) {
+namespace {
+
+// A surface of the given size: the spare when it has that size (its pages are already mapped,
+// which saves a photo-sized surface about as much time as the stretch takes), a fresh one otherwise.
+Surface reuseOrMake(Surface spare, int width, int height, bool& reused) {
+    reused = spare && spare.width == width && spare.height == height;
+    if (reused) return spare;
+    spare.release();
+    return makeSurface(width, height);
+}
+
+void composeFrameInto(ViewerState& s, Surface spareFrame, Surface spareFull) {
     // A new frame starts from what the window shows: where nothing is drawn, that stays.
     fitWindowSurface(s);
-    s.frameSurface = makeSurface(s.clientWidth(), s.clientHeight());
-    s.fullImageSurface = makeSurface(s.imageWidth, s.imageHeight);
-    bool drawn = convertRowsToSurface(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header);
+    bool frameReused = false, fullReused = false;
+    s.frameSurface = reuseOrMake(std::move(spareFrame), s.clientWidth(), s.clientHeight(), frameReused);
+    s.fullImageSurface = reuseOrMake(std::move(spareFull), s.imageWidth, s.imageHeight, fullReused);
+    RowConversion conversion;
+    bool drawn = prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion);
+    if (!drawn && fullReused) std::memset(s.fullImageSurface.buffer.data(), 0, s.fullImageSurface.buffer.size());
 
     applyViewLayout(s);
-    if (drawn) stretchAreaAverage(s.fullImageSurface, s.windowSurface, s.destLeft, s.destTop, s.destRight, s.destBottom);
+    if (drawn) {
+        // The rows are converted just before the stretch reads them, so it reads them from the
+        // cache rather than from memory; rows it does not need are converted afterwards.
+        int converted = 0;
+        stretchAreaAverage(s.fullImageSurface, s.windowSurface, s.destLeft, s.destTop, s.destRight, s.destBottom,
+                           [&](int, int to) {
+                               if (to <= converted) return;
+                               convertRows(s.fullImageSurface, conversion, converted, to);
+                               converted = to;
+                           });
+        convertRows(s.fullImageSurface, conversion, converted, s.fullImageSurface.height);
+    }
     BorderFills fills = borderFills(s);
     for (int i = 0; i < fills.count; ++i) fillRect(s.windowSurface, fills.rects[std::size_t(i)], s.borderBrush);
 
     if (s.frameSurface && s.windowSurface)
         std::memcpy(s.frameSurface.buffer.data(), s.windowSurface.buffer.data(), s.frameSurface.buffer.size());
 }
+
+}  // namespace
+
+void composeFrame(ViewerState& s) { composeFrameInto(s, Surface{}, Surface{}); }
 
 void presentFrame(ViewerState& s, WindowSystem& ws) {
     fitWindowSurface(s);
@@ -90,6 +119,11 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
 
 void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     if (s.reloadPending) {
+        // The reload gives up the previous frame's surfaces; same-sized new ones take their pages.
+        Surface spareFrame = std::move(s.frameSurface);
+        Surface spareFull = std::move(s.fullImageSurface);
+        s.frameSurface.release();
+        s.fullImageSurface.release();
         switch (loadCurrentPhoto(s, ws)) {
         case LoadOutcome::Ending:   // the window is gone
         case LoadOutcome::Stopped:  // the window keeps what it shows; no hint
@@ -99,7 +133,7 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
             break;
         }
         if (s.rotated) makeTurnedCopy(s);
-        composeFrame(s);
+        composeFrameInto(s, std::move(spareFrame), std::move(spareFull));
     }
     presentFrame(s, ws);
     if (s.showMenuHint) {

@@ -36,7 +36,9 @@ std::int64_t storedRowLength(std::int64_t width, int bitCount) {
 
 }  // namespace
 
-bool convertRowsToSurface(Surface& target, std::span<const std::uint8_t> rows, const BitmapInfoHeader& header) {
+bool prepareRowConversion(const Surface& target, std::span<const std::uint8_t> rows, const BitmapInfoHeader& header,
+                          RowConversion& conversion) {
+    conversion = RowConversion{};
     const int bits = header.biBitCount;
     if (!target || rows.empty() || header.biCompression != 0) return false;
     if (bits != 16 && bits != 24 && bits != 32) return false;
@@ -45,36 +47,61 @@ bool convertRowsToSurface(Surface& target, std::span<const std::uint8_t> rows, c
     const std::int64_t rowLength = storedRowLength(imageWidth, bits);
     if (rowLength <= 0 || imageRows == 0) return false;
 
-    const bool bottomFirst = header.biHeight > 0;
-    const int width = int(std::min<std::int64_t>(imageWidth, target.width));
+    conversion.rows = rows;
+    conversion.bits = bits;
+    conversion.rowLength = rowLength;
+    conversion.imageRows = imageRows;
+    conversion.bottomFirst = header.biHeight > 0;
+    conversion.width = int(std::min<std::int64_t>(imageWidth, target.width));
     const std::int64_t storedRows = std::min<std::int64_t>(imageRows, std::int64_t(rows.size()) / rowLength);
     // Image row y is stored at index y (top first) or imageRows - 1 - y (bottom first); only the
     // rows whose index lies inside the bytes are drawn.
-    std::int64_t firstY = bottomFirst ? imageRows - storedRows : 0;
-    std::int64_t endY = std::min<std::int64_t>(bottomFirst ? imageRows : storedRows, target.height);
-    if (firstY >= endY) return true;
-    auto storedRow = [&](std::int64_t y) {
-        std::int64_t index = bottomFirst ? imageRows - 1 - y : y;
-        return rows.data() + index * rowLength;
-    };
+    conversion.firstY = conversion.bottomFirst ? imageRows - storedRows : 0;
+    conversion.endY = std::min<std::int64_t>(conversion.bottomFirst ? imageRows : storedRows, target.height);
+    conversion.drawable = true;
+    return true;
+}
 
-    const int count = int(endY - firstY);
-    std::uint8_t* out = reinterpret_cast<std::uint8_t*>(target.row(int(firstY)));
-    const int outStride = int(target.strideBytes());
-    if (bits == 24 && rowLength <= INT32_MAX) {
+void convertRows(Surface& target, const RowConversion& c, int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, target.height);
+    if (!c.drawable || from >= to) return;
+    // What no row reaches is cleared, as a fresh surface would be: a reused one shows nothing old.
+    const std::int64_t drawFrom = std::max<std::int64_t>(from, c.firstY), drawTo = std::min<std::int64_t>(to, c.endY);
+    for (std::int64_t y = from; y < to; ++y) {
+        if (y >= drawFrom && y < drawTo) {
+            std::fill(target.row(int(y)) + c.width, target.row(int(y)) + target.width, 0u);
+        } else {
+            std::fill_n(target.row(int(y)), target.width, 0u);
+        }
+    }
+    if (drawFrom >= drawTo) return;
+
+    auto storedRow = [&](std::int64_t y) {
+        std::int64_t index = c.bottomFirst ? c.imageRows - 1 - y : y;
+        return c.rows.data() + index * c.rowLength;
+    };
+    const int count = int(drawTo - drawFrom);
+    if (c.bits == 24 && c.rowLength <= INT32_MAX) {
         // libyuv's RGB24 is B, G, R in memory and its ARGB is B, G, R, A: the surface's word.
         // A negative stride walks rows stored bottom first.
-        const std::uint8_t* first = storedRow(firstY);
-        int stride = int(bottomFirst ? -rowLength : rowLength);
-        libyuv::RGB24ToARGB(first, stride, out, outStride, width, count);
-        return true;
+        int stride = int(c.bottomFirst ? -c.rowLength : c.rowLength);
+        libyuv::RGB24ToARGB(storedRow(drawFrom), stride, reinterpret_cast<std::uint8_t*>(target.row(int(drawFrom))),
+                            int(target.strideBytes()), c.width, count);
+        return;
     }
-    for (std::int64_t y = firstY; y < endY; ++y) {
+    for (std::int64_t y = drawFrom; y < drawTo; ++y) {
         std::uint32_t* line = target.row(int(y));
-        if (bits == 16) convert16(storedRow(y), line, width);
-        else if (bits == 32) convert32(storedRow(y), line, width);
-        else libyuv::RGB24ToARGB(storedRow(y), 0, reinterpret_cast<std::uint8_t*>(line), 0, width, 1);
+        if (c.bits == 16) convert16(storedRow(y), line, c.width);
+        else if (c.bits == 32) convert32(storedRow(y), line, c.width);
+        else libyuv::RGB24ToARGB(storedRow(y), 0, reinterpret_cast<std::uint8_t*>(line), 0, c.width, 1);
     }
+}
+
+bool convertRowsToSurface(Surface& target, std::span<const std::uint8_t> rows, const BitmapInfoHeader& header) {
+    RowConversion conversion;
+    if (!prepareRowConversion(target, rows, header, conversion)) return false;
+    convertRows(target, conversion, 0, target.height);
     return true;
 }
 

@@ -237,13 +237,31 @@ bool stretchKernelAvailable(StretchKernel kernel) {
     return false;
 }
 
+namespace {
+
+void stretchWith(const Surface& source, Surface& target, int left, int top, int right, int bottom, StretchKernel kernel,
+                 const RowsNeeded& rowsNeeded);
+
+}  // namespace
+
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom) {
-    stretchAreaAverage(source, target, left, top, right, bottom, bestStretchKernel());
+    stretchWith(source, target, left, top, right, bottom, bestStretchKernel(), {});
 }
 
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
                         StretchKernel kernel) {
-    if (!stretchKernelAvailable(kernel)) kernel = bestStretchKernel();
+    stretchWith(source, target, left, top, right, bottom, stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {});
+}
+
+void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
+                        const RowsNeeded& rowsNeeded) {
+    stretchWith(source, target, left, top, right, bottom, bestStretchKernel(), rowsNeeded);
+}
+
+namespace {
+
+void stretchWith(const Surface& source, Surface& target, int left, int top, int right, int bottom, StretchKernel kernel,
+                 const RowsNeeded& rowsNeeded) {
     if (!source || !target) return;
     const std::int64_t destWidth = std::int64_t(right) - left, destHeight = std::int64_t(bottom) - top;
     if (destWidth <= 0 || destHeight <= 0 || destWidth > INT32_MAX || destHeight > INT32_MAX) return;
@@ -281,6 +299,7 @@ void stretchAreaAverage(const Surface& source, Surface& target, int left, int to
         const int begin = down.begin[std::size_t(j)], count = down.begin[std::size_t(j) + 1] - begin;
         weights.resize(std::size_t(count));
         rowWeights(&down.weight[std::size_t(begin)], count, std::uint32_t(source.height), weights.data());
+        if (rowsNeeded) rowsNeeded(first, first + count);
         for (int t = 0; t < count; t += 4) {
             RowGroup group;
             for (int i = 0; i < 4; ++i) {
@@ -301,4 +320,5 @@ void stretchAreaAverage(const Surface& source, Surface& target, int left, int to
     }
 }
 
+}  // namespace
 }  // namespace glimmora

@@ -1,5 +1,7 @@
 #pragma once
 // The photo scaled into its destination rectangle by exact area averaging.
+#include <functional>
+
 #include "display/surface.h"
 
 namespace glimmora {
@@ -17,5 +19,11 @@ StretchKernel bestStretchKernel();
 bool stretchKernelAvailable(StretchKernel kernel);
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
                         StretchKernel kernel);
+
+// Called before source rows [from, to) are read, with `to` never decreasing, so that the caller can
+// fill the source as the stretch goes: each row is then read back while still in the cache.
+using RowsNeeded = std::function<void(int from, int to)>;
+void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
+                        const RowsNeeded& rowsNeeded);
 
 }  // namespace glimmora

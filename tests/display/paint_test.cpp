@@ -144,6 +144,23 @@ TEST(Paint, InvertedBordersOfFillScreenPaintNothing) {
     EXPECT_EQ(v.at(399, 29), rgb(0, 0, 255));
 }
 
+TEST(Paint, TheFullSizeSurfaceHoldsEveryRowWhenOnlySomeAreOnScreen) {
+    // 80 x 80 covering 40 x 30: the destination {0, -5, 40, 35} leaves rows at both ends unseen.
+    auto colour = [](int x, int y) { return rgb(unsigned(3 * x), unsigned(3 * y), 77); };
+    for (int scrollY : {0, 5, -5}) {
+        Viewer v(40, 30, {{"a.bmp", bitmapFile(80, 80, colour)}});
+        v.s->fillScreen = 1;
+        v.s->scrollY = scrollY;
+        v.paint();
+        EXPECT_EQ(v.s->destTop, -5 + scrollY);
+        for (int y : {0, 1, 9, 10, 40, 69, 70, 79})
+            for (int x : {0, 41, 79}) ASSERT_EQ(v.s->fullImageSurface.row(y)[x], colour(x, y)) << x << "," << y;
+        // Screen row 0 shows photo rows 2(5 - scrollY) and the next; its mean green says so.
+        unsigned green = (v.at(20, 0) >> 8) & 0xFF;
+        EXPECT_NEAR(double(green), 3.0 * (2 * (5 - scrollY) + 0.5), 1.0);
+    }
+}
+
 TEST(Paint, TheOddExcessPixelIsPartOfThePhoto) {
     // 5 x 3 on 8 x 6: destination {1, 1, 7, 5}, one column and one row more than the photo.
     Viewer v(8, 6, {{"a.bmp", plainBitmap(5, 3, rgb(9, 99, 199))}});
@@ -176,6 +193,7 @@ TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
     // A reload does read it.
     v.reload();
     EXPECT_EQ(v.at(160, 120), rgb(250, 250, 250));
+    EXPECT_EQ(v.s->fullImageSurface.row(47)[63], rgb(250, 250, 250));
 }
 
 TEST(Paint, TheHintFollowsTheFirstCompletedRepaintOnly) {
@@ -224,6 +242,7 @@ TEST(Paint, AReloadThatLoadsNothingKeepsThePictureInsideTheOldPlace) {
     v.reload();
     EXPECT_FALSE(v.s->pixels);
     EXPECT_EQ(v.s->fullImageSurface.width, 100);
+    EXPECT_EQ(v.s->fullImageSurface.row(40)[50], 0u);  // no rows: nothing of the old photo
     EXPECT_EQ(v.at(160, 120), rgb(10, 20, 30));
     EXPECT_EQ(v.at(0, 0), kBorder);
     // A smaller layout would border the old picture's rim; an empty list keeps the same size.

@@ -70,12 +70,13 @@ TEST(RowsToSurface, SixteenBitRowsAreFiveFiveFive) {
 }
 
 TEST(RowsToSurface, ShortRowsDrawOnlyTheWholeRowsTheyHold) {
-    // Bottom-first rows cut after the first stored row: only the image's bottom row is drawn.
+    // Bottom-first rows cut after the first stored row: only the image's bottom row is drawn, and
+    // the rest is cleared like a fresh surface.
     std::vector<std::uint8_t> bytes = rows3x2(24, true);
     std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 12 + 5);
     Surface s = filled(3, 2);
     ASSERT_TRUE(convertRowsToSurface(s, cut, header(3, 2, 24)));
-    EXPECT_EQ(s.row(0)[0], kUntouched);
+    EXPECT_EQ(s.row(0)[0], 0u);
     EXPECT_EQ(s.row(1)[2], expected(2, 1));
 
     std::vector<std::uint8_t> topCut = rows3x2(32, false);
@@ -83,7 +84,7 @@ TEST(RowsToSurface, ShortRowsDrawOnlyTheWholeRowsTheyHold) {
     Surface t = filled(3, 2);
     ASSERT_TRUE(convertRowsToSurface(t, topCut, header(3, -2, 32)));
     EXPECT_EQ(t.row(0)[1], expected(1, 0));
-    EXPECT_EQ(t.row(1)[1], kUntouched);
+    EXPECT_EQ(t.row(1)[1], 0u);
 }
 
 TEST(RowsToSurface, OtherFormsAndAbsentRowsDrawNothing) {
