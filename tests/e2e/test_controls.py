@@ -18,6 +18,9 @@ WIDTH, HEIGHT = 1024, 768
 CENTRE = (WIDTH // 2, HEIGHT // 2)
 BORDER = (64, 64, 64)
 RED, GREEN, BLUE = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+# Xvfb starts the pointer at the centre, where `mousemove --sync` would wait for a move that never
+# comes: the keyboard's pointer position is off centre.
+KEYS_AT = (500, 400)
 # The strip's buttons at a width of 1024, and points on it to click.
 BUTTON_LEFTS = [634, 714, 784, 854, 924, 974]
 STRIP_Y, TINTOR_X, EXIT_X = 12, 819, 999
@@ -104,7 +107,7 @@ def case_keys_step_through_the_folder(program):
             make_photo(os.path.join(folder, name), colour)
         with Viewer(program, [os.path.join(folder, "b.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
             v.wait_screen(shows(GREEN), what="b.jpg at the start")
-            v.move(*CENTRE)  # without a window manager the keyboard follows the pointer
+            v.move(*KEYS_AT)  # without a window manager the keyboard follows the pointer
             for key, colour, name in (("Right", BLUE, "c.jpg"), ("Left", GREEN, "b.jpg"), ("Home", RED, "a.jpg"),
                                       ("End", BLUE, "c.jpg"), ("Home", RED, "a.jpg")):
                 v.key(key)
@@ -118,7 +121,7 @@ def case_delete_moves_to_the_trash(program):
             make_photo(os.path.join(folder, name), colour)
         with Viewer(program, [os.path.join(folder, "a.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
             v.wait_screen(shows(RED), what="a.jpg at the start")
-            v.move(*CENTRE)
+            v.move(*KEYS_AT)
             v.key("Delete")
             v.wait_window(count=2)  # the confirmation
             v.key("Return")  # its default button, Yes
@@ -140,18 +143,18 @@ def case_declined_delete_keeps_the_photo(program):
             make_photo(os.path.join(folder, name), colour)
         with Viewer(program, [os.path.join(folder, "a.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
             v.wait_screen(shows(RED), what="a.jpg at the start")
-            v.move(*CENTRE)
+            main = v.wait_window()[0]
+            v.move(*KEYS_AT)
             v.key("Delete")
-            box = v.wait_window(count=2)[-1]
+            box = [w for w in v.wait_window(count=2) if w != main][0]
             v.key("Escape", window=box)  # No
-            poll(lambda: len(v.windows()) == 1, 20, "the confirmation to close")
-            v.move(*CENTRE)
+            poll(lambda: v.windows() == [main], 20, "the confirmation to close")
             v.wait_screen(shows(RED), what="a.jpg still shown")
             check(os.path.exists(os.path.join(folder, "a.jpg")), "a.jpg stays in its folder")
             check(not os.path.exists(os.path.join(v.home, ".local", "share", "Trash", "files", "a.jpg")),
                   "nothing went to the trash")
             # The list is unchanged: the next photo is still b.jpg.
-            v.key("Right")
+            v.key("Right", window=main)
             v.wait_screen(shows(GREEN), what="Right to show b.jpg")
 
 
@@ -167,7 +170,7 @@ def case_ctrl_arrows_pan_in_fill_screen_mode(program):
         with Viewer(program, [photo], WIDTH, HEIGHT, settings={"Exif.dta": fill}) as v:
             v.wait_screen(lambda im: near(im.pixel(512, 20), GREEN) and near(im.pixel(512, 760), GREEN),
                           what="the tall photo covering the screen, centred")
-            v.move(*CENTRE)
+            v.move(*KEYS_AT)
             v.key(*["ctrl+Up"] * 8)
             v.wait_screen(lambda im: near(im.pixel(512, 20), RED) and near(im.pixel(512, 60), GREEN),
                           what="the top band at the top edge")
