@@ -44,90 +44,109 @@ Taps makeTaps(int sourceSize, int targetSize, int from, int to) {
 constexpr int kRowWeightShift = 14;
 constexpr std::uint32_t kRowWeightTotal = 1u << kRowWeightShift;
 
-// Up to four source rows and their weights for one pass; unused slots repeat a row with weight 0.
+// Up to six source rows and their weights for one pass; unused slots repeat a row with weight 0.
+constexpr int kGroupRows = 6;
 struct RowGroup {
-    const std::uint8_t* row[4];
-    std::int16_t weight[4];
+    const std::uint8_t* row[kGroupRows];
+    std::int16_t weight[kGroupRows];
 };
 
 void sumGroupPortable(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start) {
     for (std::size_t k = 0; k < n; ++k) {
-        std::int32_t v = g.row[0][k] * g.weight[0] + g.row[1][k] * g.weight[1] + g.row[2][k] * g.weight[2] +
-                         g.row[3][k] * g.weight[3];
+        std::int32_t v = 0;
+        for (int r = 0; r < kGroupRows; ++r) v += g.row[r][k] * g.weight[r];
         sum[k] = start ? v : sum[k] + v;
     }
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+inline std::int32_t weightPair(std::int16_t low, std::int16_t high) {
+    return std::int32_t(std::uint16_t(low) | (std::uint32_t(std::uint16_t(high)) << 16));
+}
+
 // SSE2, which every x86-64 has: bytes widened to 16 bits, two rows interleaved so that one
-// multiply-add (pmaddwd) weighs a pixel byte of both at once.
-std::size_t sumGroupSse2(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start) {
+// multiply-add (pmaddwd) weighs a pixel byte of both at once. `Pairs` pairs of rows a pass.
+template <bool Start, int Pairs>
+std::size_t sumRowsSse2(std::int32_t* sum, const RowGroup& g, std::size_t n) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i w01 = _mm_set1_epi32(std::int32_t(std::uint16_t(g.weight[0]) | (std::uint32_t(std::uint16_t(g.weight[1])) << 16)));
-    const __m128i w23 = _mm_set1_epi32(std::int32_t(std::uint16_t(g.weight[2]) | (std::uint32_t(std::uint16_t(g.weight[3])) << 16)));
+    __m128i w[Pairs];
+    for (int p = 0; p < Pairs; ++p) w[p] = _mm_set1_epi32(weightPair(g.weight[2 * p], g.weight[2 * p + 1]));
     std::size_t k = 0;
     for (; k + 16 <= n; k += 16) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.row[0] + k));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.row[1] + k));
-        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.row[2] + k));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.row[3] + k));
-        __m128i abLo = _mm_unpacklo_epi8(a, b), abHi = _mm_unpackhi_epi8(a, b);
-        __m128i cdLo = _mm_unpacklo_epi8(c, d), cdHi = _mm_unpackhi_epi8(c, d);
-        __m128i parts[4] = {
-            _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(abLo, zero), w01), _mm_madd_epi16(_mm_unpacklo_epi8(cdLo, zero), w23)),
-            _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(abLo, zero), w01), _mm_madd_epi16(_mm_unpackhi_epi8(cdLo, zero), w23)),
-            _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(abHi, zero), w01), _mm_madd_epi16(_mm_unpacklo_epi8(cdHi, zero), w23)),
-            _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(abHi, zero), w01), _mm_madd_epi16(_mm_unpackhi_epi8(cdHi, zero), w23)),
-        };
-        for (int p = 0; p < 4; ++p) {
-            __m128i* out = reinterpret_cast<__m128i*>(sum + k + 4 * std::size_t(p));
-            _mm_storeu_si128(out, start ? parts[p] : _mm_add_epi32(_mm_loadu_si128(out), parts[p]));
+        __m128i parts[4] = {zero, zero, zero, zero};
+        for (int p = 0; p < Pairs; ++p) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.row[2 * p] + k));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.row[2 * p + 1] + k));
+            __m128i lo = _mm_unpacklo_epi8(a, b), hi = _mm_unpackhi_epi8(a, b);
+            parts[0] = _mm_add_epi32(parts[0], _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w[p]));
+            parts[1] = _mm_add_epi32(parts[1], _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w[p]));
+            parts[2] = _mm_add_epi32(parts[2], _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w[p]));
+            parts[3] = _mm_add_epi32(parts[3], _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w[p]));
+        }
+        for (int q = 0; q < 4; ++q) {
+            __m128i* out = reinterpret_cast<__m128i*>(sum + k + 4 * std::size_t(q));
+            _mm_storeu_si128(out, Start ? parts[q] : _mm_add_epi32(_mm_loadu_si128(out), parts[q]));
         }
     }
     return k;
 }
 
 // The same with AVX2 where the processor has it: 32 bytes of each row a step.
-__attribute__((target("avx2"))) std::size_t sumGroupAvx2(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start) {
+template <bool Start, int Pairs>
+__attribute__((target("avx2"))) std::size_t sumRowsAvx2(std::int32_t* sum, const RowGroup& g, std::size_t n) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i w01 = _mm256_set1_epi32(std::int32_t(std::uint16_t(g.weight[0]) | (std::uint32_t(std::uint16_t(g.weight[1])) << 16)));
-    const __m256i w23 = _mm256_set1_epi32(std::int32_t(std::uint16_t(g.weight[2]) | (std::uint32_t(std::uint16_t(g.weight[3])) << 16)));
+    __m256i w[Pairs];
+    for (int p = 0; p < Pairs; ++p) w[p] = _mm256_set1_epi32(weightPair(g.weight[2 * p], g.weight[2 * p + 1]));
     std::size_t k = 0;
     for (; k + 32 <= n; k += 32) {
-        // Lanes are 128 bits: bytes 0-15 of each row go to the low lanes, 16-31 to the high ones,
-        // and the final permutes put the 32 sums back in byte order.
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.row[0] + k));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.row[1] + k));
-        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.row[2] + k));
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.row[3] + k));
-        __m256i abLo = _mm256_unpacklo_epi8(a, b), abHi = _mm256_unpackhi_epi8(a, b);
-        __m256i cdLo = _mm256_unpacklo_epi8(c, d), cdHi = _mm256_unpackhi_epi8(c, d);
-        // p0: bytes 0-3 | 16-19, p1: 4-7 | 20-23, p2: 8-11 | 24-27, p3: 12-15 | 28-31.
-        __m256i p0 = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(abLo, zero), w01), _mm256_madd_epi16(_mm256_unpacklo_epi8(cdLo, zero), w23));
-        __m256i p1 = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(abLo, zero), w01), _mm256_madd_epi16(_mm256_unpackhi_epi8(cdLo, zero), w23));
-        __m256i p2 = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(abHi, zero), w01), _mm256_madd_epi16(_mm256_unpacklo_epi8(cdHi, zero), w23));
-        __m256i p3 = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(abHi, zero), w01), _mm256_madd_epi16(_mm256_unpackhi_epi8(cdHi, zero), w23));
-        __m256i parts[4] = {
-            _mm256_permute2x128_si256(p0, p1, 0x20),  // bytes 0-7
-            _mm256_permute2x128_si256(p2, p3, 0x20),  // 8-15
-            _mm256_permute2x128_si256(p0, p1, 0x31),  // 16-23
-            _mm256_permute2x128_si256(p2, p3, 0x31),  // 24-31
+        // Lanes are 128 bits: bytes 0-15 of each row go to the low lanes, 16-31 to the high ones.
+        // parts: bytes 0-3 | 16-19, 4-7 | 20-23, 8-11 | 24-27, 12-15 | 28-31; the final permutes
+        // put the 32 sums back in byte order.
+        __m256i parts[4] = {zero, zero, zero, zero};
+        for (int p = 0; p < Pairs; ++p) {
+            __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.row[2 * p] + k));
+            __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g.row[2 * p + 1] + k));
+            __m256i lo = _mm256_unpacklo_epi8(a, b), hi = _mm256_unpackhi_epi8(a, b);
+            parts[0] = _mm256_add_epi32(parts[0], _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), w[p]));
+            parts[1] = _mm256_add_epi32(parts[1], _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), w[p]));
+            parts[2] = _mm256_add_epi32(parts[2], _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), w[p]));
+            parts[3] = _mm256_add_epi32(parts[3], _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), w[p]));
+        }
+        __m256i ordered[4] = {
+            _mm256_permute2x128_si256(parts[0], parts[1], 0x20),  // bytes 0-7
+            _mm256_permute2x128_si256(parts[2], parts[3], 0x20),  // 8-15
+            _mm256_permute2x128_si256(parts[0], parts[1], 0x31),  // 16-23
+            _mm256_permute2x128_si256(parts[2], parts[3], 0x31),  // 24-31
         };
-        for (int p = 0; p < 4; ++p) {
-            __m256i* out = reinterpret_cast<__m256i*>(sum + k + 8 * std::size_t(p));
-            _mm256_storeu_si256(out, start ? parts[p] : _mm256_add_epi32(_mm256_loadu_si256(out), parts[p]));
+        for (int q = 0; q < 4; ++q) {
+            __m256i* out = reinterpret_cast<__m256i*>(sum + k + 8 * std::size_t(q));
+            _mm256_storeu_si256(out, Start ? ordered[q] : _mm256_add_epi32(_mm256_loadu_si256(out), ordered[q]));
         }
     }
     return k;
 }
+
+template <bool Start>
+std::size_t sumRowsVector(std::int32_t* sum, const RowGroup& g, std::size_t n, int pairs, bool avx2) {
+    switch (pairs) {
+    case 1: return avx2 ? sumRowsAvx2<Start, 1>(sum, g, n) : sumRowsSse2<Start, 1>(sum, g, n);
+    case 2: return avx2 ? sumRowsAvx2<Start, 2>(sum, g, n) : sumRowsSse2<Start, 2>(sum, g, n);
+    default: return avx2 ? sumRowsAvx2<Start, 3>(sum, g, n) : sumRowsSse2<Start, 3>(sum, g, n);
+    }
+}
 #endif
 
-// Adds (or, for the first group of a target row, stores) the weighted bytes of up to four rows.
+// Adds (or, for the first group of a target row, stores) the weighted bytes of the group's rows,
+// skipping trailing pairs whose weights are 0.
 void sumGroup(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start, StretchKernel kernel) {
     std::size_t done = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (kernel == StretchKernel::Avx2) done = sumGroupAvx2(sum, g, n, start);
-    else if (kernel == StretchKernel::Sse2) done = sumGroupSse2(sum, g, n, start);
+    if (kernel != StretchKernel::Portable) {
+        int pairs = kGroupRows / 2;
+        while (pairs > 1 && g.weight[2 * pairs - 2] == 0 && g.weight[2 * pairs - 1] == 0) --pairs;
+        const bool avx2 = kernel == StretchKernel::Avx2;
+        done = start ? sumRowsVector<true>(sum, g, n, pairs, avx2) : sumRowsVector<false>(sum, g, n, pairs, avx2);
+    }
 #else
     (void)kernel;
 #endif
@@ -179,43 +198,68 @@ void horizontalPass(const std::int32_t* sums, int sumFirst, const Taps& taps, co
 }  // namespace
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The horizontal weights laid out for AVX2: each target pixel's overlaps in pairs, each pair as
-// eight floats (the first overlap's weight four times, then the second's), an odd count padded
-// with a zero weight on the pixel after its last.
+// The horizontal weights laid out for AVX2: every target pixel gets the same number of pairs of
+// overlaps (the most any has), each pair as eight floats (the first overlap's weight four times,
+// then the second's); the pairs a pixel does not need weigh the pixels after its own by 0. With
+// no branch in the loop, two target pixels are worked on at once.
 struct PairedTaps {
-    std::vector<int> beginPair;  // one more entry at the end
+    int pairsPerPixel = 0;
     std::vector<float> weight;
 };
 
 PairedTaps pairTaps(const Taps& taps, const std::vector<float>& scale) {
     PairedTaps paired;
     const std::size_t count = taps.first.size();
+    int most = 0;
+    for (std::size_t j = 0; j < count; ++j) most = std::max(most, taps.begin[j + 1] - taps.begin[j]);
+    paired.pairsPerPixel = (most + 1) / 2;
+    paired.weight.assign(count * std::size_t(paired.pairsPerPixel) * 8, 0.0f);
     for (std::size_t j = 0; j < count; ++j) {
-        paired.beginPair.push_back(int(paired.weight.size() / 8));
-        for (int t = taps.begin[j]; t < taps.begin[j + 1]; t += 2) {
-            float w0 = scale[std::size_t(t)], w1 = t + 1 < taps.begin[j + 1] ? scale[std::size_t(t) + 1] : 0.0f;
-            for (int c = 0; c < 4; ++c) paired.weight.push_back(w0);
-            for (int c = 0; c < 4; ++c) paired.weight.push_back(w1);
+        float* w = paired.weight.data() + j * std::size_t(paired.pairsPerPixel) * 8;
+        for (int t = taps.begin[j]; t < taps.begin[j + 1]; ++t) {
+            int i = t - taps.begin[j];
+            std::fill_n(w + (i / 2) * 8 + (i % 2) * 4, 4, scale[std::size_t(t)]);
         }
     }
-    paired.beginPair.push_back(int(paired.weight.size() / 8));
     return paired;
+}
+
+__attribute__((target("avx2"))) inline std::uint32_t packPixel(__m256 total) {
+    __m128 sum = _mm_add_ps(_mm256_castps256_ps128(total), _mm256_extractf128_ps(total, 1));
+    __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(sum, _mm_set1_ps(0.5f)));
+    __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
+    return 0xFF000000u | std::uint32_t(_mm_cvtsi128_si32(bytes));
+}
+
+// Pair p of a target pixel: two source pixels' sums times their weights.
+__attribute__((target("avx2"))) inline __m256 weighPair(const std::int32_t* from, const float* w, int p) {
+    __m256 v = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * p)));
+    return _mm256_mul_ps(v, _mm256_loadu_ps(w + 8 * p));
 }
 
 __attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums, int sumFirst, const Taps& taps,
                                                           const PairedTaps& paired, std::uint32_t* out, int count) {
-    const float* weight = paired.weight.data();
-    for (int j = 0; j < count; ++j) {
-        __m256 total = _mm256_setzero_ps();
-        const std::int32_t* column = sums + std::size_t(taps.first[std::size_t(j)] - sumFirst) * 4;
-        for (int p = paired.beginPair[std::size_t(j)]; p < paired.beginPair[std::size_t(j) + 1]; ++p, column += 8) {
-            __m256 v = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(column)));
-            total = _mm256_add_ps(total, _mm256_mul_ps(v, _mm256_loadu_ps(weight + std::size_t(p) * 8)));
+    const int pairs = paired.pairsPerPixel;
+    const std::size_t stride = std::size_t(pairs) * 8;
+    auto column = [&](int j) { return sums + std::size_t(taps.first[std::size_t(j)] - sumFirst) * 4; };
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        const std::int32_t *c0 = column(j), *c1 = column(j + 1);
+        const float *w0 = paired.weight.data() + std::size_t(j) * stride, *w1 = w0 + stride;
+        __m256 t0 = weighPair(c0, w0, 0), t1 = weighPair(c1, w1, 0);
+        for (int p = 1; p < pairs; ++p) {
+            t0 = _mm256_add_ps(t0, weighPair(c0, w0, p));
+            t1 = _mm256_add_ps(t1, weighPair(c1, w1, p));
         }
-        __m128 sum = _mm_add_ps(_mm256_castps256_ps128(total), _mm256_extractf128_ps(total, 1));
-        __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(sum, _mm_set1_ps(0.5f)));
-        __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
-        out[j] = 0xFF000000u | std::uint32_t(_mm_cvtsi128_si32(bytes));
+        out[j] = packPixel(t0);
+        out[j + 1] = packPixel(t1);
+    }
+    if (j < count) {
+        const std::int32_t* c0 = column(j);
+        const float* w0 = paired.weight.data() + std::size_t(j) * stride;
+        __m256 t0 = weighPair(c0, w0, 0);
+        for (int p = 1; p < pairs; ++p) t0 = _mm256_add_ps(t0, weighPair(c0, w0, p));
+        out[j] = packPixel(t0);
     }
 }
 #endif
@@ -280,8 +324,11 @@ void stretchWith(const Surface& source, Surface& target, int left, int top, int 
     const int sumFirst = across.first.front();
     const int sumEnd = across.first.back() + (across.begin.back() - across.begin[across.begin.size() - 2]);
     const std::size_t sumBytes = std::size_t(sumEnd - sumFirst) * 4;
-    // One pixel of slack: a padded pair of the last target pixel reads (with weight 0) one beyond.
-    std::vector<std::int32_t> sums(sumBytes + 4);
+    // Slack after the sums: the padded pairs of the last target pixels read (with weight 0) up to
+    // twice the most overlaps any target pixel has beyond their own.
+    int mostTaps = 0;
+    for (std::size_t j = 0; j + 1 < across.begin.size(); ++j) mostTaps = std::max(mostTaps, across.begin[j + 1] - across.begin[j]);
+    std::vector<std::int32_t> sums(sumBytes + std::size_t(2 * mostTaps + 2) * 4);
 
     // Both passes' weights folded into the horizontal one: a target pixel's overlaps add up to
     // source.width across, and its rows' weights to kRowWeightTotal down.
@@ -300,9 +347,9 @@ void stretchWith(const Surface& source, Surface& target, int left, int top, int 
         weights.resize(std::size_t(count));
         rowWeights(&down.weight[std::size_t(begin)], count, std::uint32_t(source.height), weights.data());
         if (rowsNeeded) rowsNeeded(first, first + count);
-        for (int t = 0; t < count; t += 4) {
+        for (int t = 0; t < count; t += kGroupRows) {
             RowGroup group;
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < kGroupRows; ++i) {
                 bool used = t + i < count;
                 group.row[i] = sourceBytes(used ? first + t + i : first + t);
                 group.weight[i] = used ? weights[std::size_t(t + i)] : 0;
