@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -121,21 +122,6 @@ int runComposeBench() {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
     }
 
-    // Bare decode: the file already in memory, TurboJPEG into padded B, G, R rows.
-    double bareDecode = 0;
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const int pitch = (kPhotoWidth * 3 + 3) / 4 * 4;
-        std::vector<unsigned char> rows(std::size_t(pitch) * kPhotoHeight);
-        tjhandle handle = tjInitDecompress();
-        bareDecode = medianMs(5, [&] {
-            tjDecompress2(handle, bytes.data(), (unsigned long)bytes.size(), rows.data(), kPhotoWidth, pitch,
-                          kPhotoHeight, TJPF_BGR, 0);
-        });
-        tjDestroy(handle);
-    }
-
     // The viewer's state as the start-up leaves it, in the photo's folder.
     char previous[4096];
     if (!getcwd(previous, sizeof previous)) previous[0] = '\0';
@@ -153,29 +139,71 @@ int runComposeBench() {
     h.biPlanes = 1;
     h.biBitCount = 24;
 
-    // The peak from here on is the viewer's own.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long baseKb = statusKb("VmRSS:");
 
-    double load = medianMs(5, [&] {
+    // Bare decode: the file already in memory, TurboJPEG into padded B, G, R rows. Its runs are
+    // interleaved with the viewer's, so that a busy machine slows both alike.
+    std::vector<unsigned char> fileCopy;
+    {
+        std::ifstream in(path, std::ios::binary);
+        fileCopy.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const int pitch = (kPhotoWidth * 3 + 3) / 4 * 4;
+    std::vector<unsigned char> bareRows(std::size_t(pitch) * kPhotoHeight);
+    tjhandle handle = tjInitDecompress();
+    auto decodeBare = [&] {
+        tjDecompress2(handle, fileCopy.data(), (unsigned long)fileCopy.size(), bareRows.data(), kPhotoWidth, pitch,
+                      kPhotoHeight, TJPF_BGR, 0);
+    };
+    // The load alone runs on a second viewer state, so that it does not take the first one's
+    // surfaces away from the repaint that follows (a viewer repainting keeps their pages).
+    auto loader = std::make_unique<ViewerState>();
+    std::strcpy(loader->photoNames[0].data(), "photo.jpg");
+    loader->photoCount = 1;
+    loader->mainWindow = 1;
+    loader->jpegInfoHeader = s->jpegInfoHeader;
+    auto reload = [&] {
+        loader->reloadPending = 1;
+        loadCurrentPhoto(*loader, ws);
+    };
+    auto recompose = [&] {
         s->reloadPending = 1;
-        loadCurrentPhoto(*s, ws);
-    });
-    double convert = medianMs(5, [&] {
-        Surface full = makeSurface(s->imageWidth, s->imageHeight);
-        convertRowsToSurface(full, s->pixels.bytes(), s->bitmapInfo.header);
-    });
+        paintMainWindow(*s, ws);
+    };
+    decodeBare();
+    recompose();
+    constexpr int kRounds = 7;
+    std::vector<double> bareTimes, loadTimes, recomposeTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        bareTimes.push_back(millisecondsOf(decodeBare));
+        loadTimes.push_back(millisecondsOf(reload));
+        recomposeTimes.push_back(millisecondsOf(recompose));
+    }
+    tjDestroy(handle);
+    bareRows = {};
+    fileCopy = {};
+    loader.reset();
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double bareDecode = median(bareTimes), load = median(loadTimes), recomposeMs = median(recomposeTimes);
+
+    // The parts on their own: the conversion into a surface whose pages are mapped, and the stretch.
     Surface full = makeSurface(s->imageWidth, s->imageHeight);
-    convertRowsToSurface(full, s->pixels.bytes(), s->bitmapInfo.header);
+    double convert = medianMs(5, [&] { convertRowsToSurface(full, s->pixels.bytes(), s->bitmapInfo.header); });
     Surface window = makeSurface(kScreenWidth, kScreenHeight);
     double stretch = medianMs(9, [&] { stretchAreaAverage(full, window, 240, 0, 1680, 1080); });
+    // Processor time too: on a shared machine the wall clock also counts other programs' turns.
+    std::vector<double> stretchCpu;
+    for (int i = 0; i < 9; ++i) {
+        std::clock_t start = std::clock();
+        stretchAreaAverage(full, window, 240, 0, 1680, 1080);
+        stretchCpu.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
+    }
     full.release();
     window.release();
 
-    double recompose = medianMs(5, [&] {
-        s->reloadPending = 1;
-        paintMainWindow(*s, ws);
-    });
+    recompose();
     double copying = medianMs(21, [&] { paintMainWindow(*s, ws); });
     s->fullSizeView = 1;
     s->fullViewX = 2040;
@@ -183,19 +211,32 @@ int runComposeBench() {
     double fullSize = medianMs(21, [&] { paintMainWindow(*s, ws); });
     s->fullSizeView = 0;
 
+    // Peak memory: from a viewer holding nothing, one photo shown and then reloaded.
+    s->fileBytes.release();
+    s->pixels.release();
+    s->frameSurface.release();
+    s->fullImageSurface.release();
+    s->windowSurface.release();
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long baseKb = statusKb("VmRSS:");
+    recompose();
+    recompose();
     const long peakKb = statusKb("VmHWM:");
     const double pixels = double(kPhotoWidth) * kPhotoHeight;
     const double screenBytes = double(kScreenWidth) * kScreenHeight * 4;
     const double goalMiB = (double(fileSize) + 7 * pixels + 3 * screenBytes) / 1048576.0;
 
     char goal[160];
+    std::printf("  (medians of %d interleaved rounds)\n", kRounds);
     line("bare decode (TurboJPEG, from memory)", bareDecode, "ms", "");
     line("loadCurrentPhoto", load, "ms", "");
-    line("rows to 32-bit surface", convert, "ms", "");
+    line("rows to 32-bit surface (pages mapped)", convert, "ms", "");
     line("stretch 6000x4000 -> 1440x1080", stretch, "ms", "goal <= 15 ms");
+    line("  the same in processor time", median(stretchCpu), "ms", "");
     std::snprintf(goal, sizeof goal, "goal <= %.1f ms (1.25 x bare decode): %.2f x", 1.25 * bareDecode,
-                  recompose / bareDecode);
-    line("whole recomposing repaint", recompose, "ms", goal);
+                  recomposeMs / bareDecode);
+    line("whole recomposing repaint", recomposeMs, "ms", goal);
+    line("  of which composing (repaint - load)", recomposeMs - load, "ms", "");
     line("copying repaint (frame)", copying, "ms", "goal < 2 ms");
     line("copying repaint (full-size view)", fullSize, "ms", "goal < 2 ms");
     std::snprintf(goal, sizeof goal, "goal <= %.1f MiB (file %.1f MiB + 7 B/px + 3 screens)", goalMiB,

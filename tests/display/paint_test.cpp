@@ -219,6 +219,17 @@ TEST(Paint, TheHintFollowsTheFirstCompletedRepaintOnly) {
     EXPECT_EQ(v.ws.messages.size(), 2u);
 }
 
+TEST(Paint, AJpegThatCannotBeDecodedEndsTheRepaintAtOnce) {
+    Viewer v(320, 240, {{"bad.jpg", std::vector<unsigned char>{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 6}}});
+    v.s->showMenuHint = 1;
+    v.paint();
+    EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
+    EXPECT_EQ(v.ws.presentCount, 0);
+    EXPECT_EQ(v.s->showMenuHint, 1);
+    ASSERT_EQ(v.ws.messages.size(), 1u);  // the loader's own message, no hint
+    EXPECT_FALSE(v.s->frameSurface);
+}
+
 TEST(Paint, AfterAnEarlyEndCopyingRepaintsKeepWhatTheWindowShows) {
     Viewer v(320, 240, {{"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}, {"b.jpg", std::vector<unsigned char>{0xFF, 0xD8, 0x00}}});
     v.paint();
