@@ -60,11 +60,11 @@ def borders_around(im, box):
             and not any(near(im, x, y, BORDER, tol=1) for x, y in inside_rim))
 
 
-def case_centred(program):
+def case_centred(program, env=None):
     """640 x 480 is drawn at its own size in {640, 300, 1280, 780}, RGB(64, 64, 64) around it."""
     with scratch() as folder:
         photo = gradient_jpeg(os.path.join(folder, "small.jpg"), 640, 480)
-        with Viewer(program, [photo], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS) as v:
+        with Viewer(program, [photo], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS, env=env) as v:
             v.wait_window()
             box = (640, 300, 1280, 780)
             im = v.wait_screen(lambda im: borders_around(im, box), what="the photo centred in its borders")
@@ -101,6 +101,12 @@ def case_fit_and_full_size(program):
             v.release(1)
             again = v.wait_screen(lambda im: borders_around(im, box), what="the frame again")
             check(again.data == frame.data, "the frame after the release differs from the frame before")
+
+
+def case_scaled_screen(program):
+    """With the desktop scaled by 2 the window works in device pixels: the same picture, one photo
+    pixel per screen pixel."""
+    case_centred(program, env={"QT_SCALE_FACTOR": "2"})
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
