@@ -186,6 +186,8 @@ TEST(Stretch, MatchesImageMagickScale) {
 
     Surface ours = makeSurface(dw, dh);
     stretchAreaAverage(plate, ours, 0, 0, dw, dh);
+    // -scale truncates its means where ours round (about half a level lower on average), which is
+    // most of the difference: 0.28% here, against 0.01% from the exact average.
     EXPECT_LT(rmsePercent(ours, theirs), 0.3);
 }
 
