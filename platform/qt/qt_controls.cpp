@@ -65,7 +65,9 @@ void QtWindowSystem::setFocus(WindowHandle window) {
 }
 
 bool QtWindowSystem::isCtrlHeld() {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+    // The state as of the key event being handled, not the keyboard now: a key handled late must
+    // still see the Ctrl that was held when it was pressed.
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
 }  // namespace glimmora::qt
