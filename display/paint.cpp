@@ -76,16 +76,28 @@ void composeFrameInto(ViewerState& s, Surface spareFrame, Surface spareFull) {
 
     applyViewLayout(s);
     if (drawn) {
-        // The rows are converted just before the stretch reads them, so it reads them from the
-        // cache rather than from memory; rows it does not need are converted afterwards.
+        // The stretch reads the photo's own rows when they are all there in a form it reads (fewer
+        // bytes than the surface), each just after the conversion has brought it into the cache;
+        // otherwise it reads the converted surface. Rows it does not need are converted afterwards.
+        const int width = s.fullImageSurface.width, height = s.fullImageSurface.height;
+        const bool fromRows = (conversion.bits == 24 || conversion.bits == 32) && conversion.firstY == 0 &&
+                              conversion.endY == height && conversion.imageRows == height && conversion.width == width &&
+                              s.bitmapInfo.header.biWidth == width;
+        StretchSource source = surfaceSource(s.fullImageSurface);
+        if (fromRows) {
+            const std::int64_t firstIndex = conversion.bottomFirst ? conversion.imageRows - 1 : 0;
+            source = {conversion.rows.data() + firstIndex * conversion.rowLength,
+                      std::ptrdiff_t(conversion.bottomFirst ? -conversion.rowLength : conversion.rowLength), width, height,
+                      conversion.bits / 8};
+        }
         int converted = 0;
-        stretchAreaAverage(s.fullImageSurface, s.windowSurface, s.destLeft, s.destTop, s.destRight, s.destBottom,
+        stretchAreaAverage(source, s.windowSurface, s.destLeft, s.destTop, s.destRight, s.destBottom, bestStretchKernel(),
                            [&](int, int to) {
                                if (to <= converted) return;
                                convertRows(s.fullImageSurface, conversion, converted, to);
                                converted = to;
                            });
-        convertRows(s.fullImageSurface, conversion, converted, s.fullImageSurface.height);
+        convertRows(s.fullImageSurface, conversion, converted, height);
     }
     BorderFills fills = borderFills(s);
     for (int i = 0; i < fills.count; ++i) fillRect(s.windowSurface, fills.rects[std::size_t(i)], s.borderBrush);

@@ -6,6 +6,10 @@
 
 #include <libyuv/convert_argb.h>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace glimmora {
 namespace {
 
@@ -27,6 +31,43 @@ void convert32(const std::uint8_t* in, std::uint32_t* out, int width) {
                  (std::uint32_t(in[4 * x + 2]) << 16);
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// B, G, R rows widened with SSSE3 byte shuffles and written with streaming stores: the surface is
+// read later (the full-size view), not now, so its lines are neither fetched before being written
+// nor kept in the cache in place of the photo's rows.
+__attribute__((target("ssse3"))) void convert24Streaming(const std::uint8_t* in, std::uint32_t* out, int width) {
+    int x = 0;
+    // Up to a 16-byte boundary of the output with ordinary stores.
+    while (x < width && (reinterpret_cast<std::uintptr_t>(out + x) & 15) != 0) {
+        out[x] = 0xFF000000u | std::uint32_t(in[3 * x]) | (std::uint32_t(in[3 * x + 1]) << 8) |
+                 (std::uint32_t(in[3 * x + 2]) << 16);
+        ++x;
+    }
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 16 <= width; x += 16) {
+        // Sixteen pixels: 48 bytes in, 64 out.
+        const std::uint8_t* p = in + 3 * x;
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        __m128i p0 = a;                              // pixels 0-3: bytes 0-11
+        __m128i p1 = _mm_alignr_epi8(b, a, 12);      // pixels 4-7: bytes 12-23
+        __m128i p2 = _mm_alignr_epi8(c, b, 8);       // pixels 8-11: bytes 24-35
+        __m128i p3 = _mm_srli_si128(c, 4);           // pixels 12-15: bytes 36-47
+        __m128i* o = reinterpret_cast<__m128i*>(out + x);
+        _mm_stream_si128(o, _mm_or_si128(_mm_shuffle_epi8(p0, spread), opaque));
+        _mm_stream_si128(o + 1, _mm_or_si128(_mm_shuffle_epi8(p1, spread), opaque));
+        _mm_stream_si128(o + 2, _mm_or_si128(_mm_shuffle_epi8(p2, spread), opaque));
+        _mm_stream_si128(o + 3, _mm_or_si128(_mm_shuffle_epi8(p3, spread), opaque));
+    }
+    for (; x < width; ++x) {
+        out[x] = 0xFF000000u | std::uint32_t(in[3 * x]) | (std::uint32_t(in[3 * x + 1]) << 8) |
+                 (std::uint32_t(in[3 * x + 2]) << 16);
+    }
+}
+#endif
 
 // Bytes of one stored row: whole 32-bit words. 0 for widths no row can have.
 std::int64_t storedRowLength(std::int64_t width, int bitCount) {
@@ -82,6 +123,13 @@ void convertRows(Surface& target, const RowConversion& c, int from, int to) {
         return c.rows.data() + index * c.rowLength;
     };
     const int count = int(drawTo - drawFrom);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (c.bits == 24 && __builtin_cpu_supports("ssse3")) {
+        for (std::int64_t y = drawFrom; y < drawTo; ++y) convert24Streaming(storedRow(y), target.row(int(y)), c.width);
+        _mm_sfence();  // the streamed lines are in memory before anyone reads the surface
+        return;
+    }
+#endif
     if (c.bits == 24 && c.rowLength <= INT32_MAX) {
         // libyuv's RGB24 is B, G, R in memory and its ARGB is B, G, R, A: the surface's word.
         // A negative stride walks rows stored bottom first.

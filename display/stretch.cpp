@@ -170,12 +170,14 @@ void rowWeights(const std::uint32_t* overlap, int count, std::uint32_t total, st
 typedef float PixelF __attribute__((vector_size(16)));
 typedef std::int32_t PixelI __attribute__((vector_size(16)));
 
-void horizontalPass(const std::int32_t* sums, int sumFirst, const Taps& taps, const std::vector<float>& scale,
-                    std::uint32_t* out, int count) {
+// With three bytes a pixel, the fourth value read is the next pixel's blue: it only ever reaches
+// the fourth byte, which is made opaque.
+void horizontalPass(const std::int32_t* sums, int sumFirst, int pixelBytes, const Taps& taps,
+                    const std::vector<float>& scale, std::uint32_t* out, int count) {
     for (int j = 0; j < count; ++j) {
         PixelF total = {0, 0, 0, 0};
-        const std::int32_t* column = sums + std::size_t(taps.first[j] - sumFirst) * 4;
-        for (int t = taps.begin[j]; t < taps.begin[j + 1]; ++t, column += 4) {
+        const std::int32_t* column = sums + std::size_t(taps.first[j] - sumFirst) * std::size_t(pixelBytes);
+        for (int t = taps.begin[j]; t < taps.begin[j + 1]; ++t, column += pixelBytes) {
             PixelI v;
             std::memcpy(&v, column, sizeof v);
             total += __builtin_convertvector(v, PixelF) * scale[std::size_t(t)];
@@ -232,24 +234,33 @@ __attribute__((target("avx2"))) inline std::uint32_t packPixel(__m256 total) {
 }
 
 // Pair p of a target pixel: two source pixels' sums times their weights.
+template <int PixelBytes>
 __attribute__((target("avx2"))) inline __m256 weighPair(const std::int32_t* from, const float* w, int p) {
-    __m256 v = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * p)));
-    return _mm256_mul_ps(v, _mm256_loadu_ps(w + 8 * p));
+    __m256i v;
+    if constexpr (PixelBytes == 4) {
+        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * p));
+    } else {
+        const std::int32_t* first = from + 2 * PixelBytes * p;
+        v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + PixelBytes)), 1);
+    }
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_loadu_ps(w + 8 * p));
 }
 
+template <int PixelBytes>
 __attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums, int sumFirst, const Taps& taps,
                                                           const PairedTaps& paired, std::uint32_t* out, int count) {
     const int pairs = paired.pairsPerPixel;
     const std::size_t stride = std::size_t(pairs) * 8;
-    auto column = [&](int j) { return sums + std::size_t(taps.first[std::size_t(j)] - sumFirst) * 4; };
+    auto column = [&](int j) { return sums + std::size_t(taps.first[std::size_t(j)] - sumFirst) * PixelBytes; };
     int j = 0;
     for (; j + 2 <= count; j += 2) {
         const std::int32_t *c0 = column(j), *c1 = column(j + 1);
         const float *w0 = paired.weight.data() + std::size_t(j) * stride, *w1 = w0 + stride;
-        __m256 t0 = weighPair(c0, w0, 0), t1 = weighPair(c1, w1, 0);
+        __m256 t0 = weighPair<PixelBytes>(c0, w0, 0), t1 = weighPair<PixelBytes>(c1, w1, 0);
         for (int p = 1; p < pairs; ++p) {
-            t0 = _mm256_add_ps(t0, weighPair(c0, w0, p));
-            t1 = _mm256_add_ps(t1, weighPair(c1, w1, p));
+            t0 = _mm256_add_ps(t0, weighPair<PixelBytes>(c0, w0, p));
+            t1 = _mm256_add_ps(t1, weighPair<PixelBytes>(c1, w1, p));
         }
         out[j] = packPixel(t0);
         out[j + 1] = packPixel(t1);
@@ -257,8 +268,8 @@ __attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums
     if (j < count) {
         const std::int32_t* c0 = column(j);
         const float* w0 = paired.weight.data() + std::size_t(j) * stride;
-        __m256 t0 = weighPair(c0, w0, 0);
-        for (int p = 1; p < pairs; ++p) t0 = _mm256_add_ps(t0, weighPair(c0, w0, p));
+        __m256 t0 = weighPair<PixelBytes>(c0, w0, 0);
+        for (int p = 1; p < pairs; ++p) t0 = _mm256_add_ps(t0, weighPair<PixelBytes>(c0, w0, p));
         out[j] = packPixel(t0);
     }
 }
@@ -283,30 +294,39 @@ bool stretchKernelAvailable(StretchKernel kernel) {
 
 namespace {
 
-void stretchWith(const Surface& source, Surface& target, int left, int top, int right, int bottom, StretchKernel kernel,
-                 const RowsNeeded& rowsNeeded);
+void stretchWith(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
+                 StretchKernel kernel, const RowsNeeded& rowsNeeded);
 
 }  // namespace
 
+StretchSource surfaceSource(const Surface& surface) {
+    if (!surface) return {};
+    return {surface.buffer.data(), std::ptrdiff_t(surface.strideBytes()), surface.width, surface.height, 4};
+}
+
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom) {
-    stretchWith(source, target, left, top, right, bottom, bestStretchKernel(), {});
+    stretchWith(surfaceSource(source), target, left, top, right, bottom, bestStretchKernel(), {});
 }
 
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
                         StretchKernel kernel) {
-    stretchWith(source, target, left, top, right, bottom, stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {});
+    stretchWith(surfaceSource(source), target, left, top, right, bottom,
+                stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {});
 }
 
-void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
-                        const RowsNeeded& rowsNeeded) {
-    stretchWith(source, target, left, top, right, bottom, bestStretchKernel(), rowsNeeded);
+void stretchAreaAverage(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
+                        StretchKernel kernel, const RowsNeeded& rowsNeeded) {
+    stretchWith(source, target, left, top, right, bottom, stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(),
+                rowsNeeded);
 }
 
 namespace {
 
-void stretchWith(const Surface& source, Surface& target, int left, int top, int right, int bottom, StretchKernel kernel,
-                 const RowsNeeded& rowsNeeded) {
-    if (!source || !target) return;
+void stretchWith(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
+                 StretchKernel kernel, const RowsNeeded& rowsNeeded) {
+    if (!source.firstRow || source.width <= 0 || source.height <= 0 || !target) return;
+    if (source.pixelBytes != 3 && source.pixelBytes != 4) return;
+    const int pixelBytes = source.pixelBytes;
     const std::int64_t destWidth = std::int64_t(right) - left, destHeight = std::int64_t(bottom) - top;
     if (destWidth <= 0 || destHeight <= 0 || destWidth > INT32_MAX || destHeight > INT32_MAX) return;
 
@@ -323,7 +343,7 @@ void stretchWith(const Surface& source, Surface& target, int left, int top, int 
     // Only the source columns under visible target columns are summed.
     const int sumFirst = across.first.front();
     const int sumEnd = across.first.back() + (across.begin.back() - across.begin[across.begin.size() - 2]);
-    const std::size_t sumBytes = std::size_t(sumEnd - sumFirst) * 4;
+    const std::size_t sumBytes = std::size_t(sumEnd - sumFirst) * std::size_t(pixelBytes);
     // Slack after the sums: the padded pairs of the last target pixels read (with weight 0) up to
     // twice the most overlaps any target pixel has beyond their own.
     int mostTaps = 0;
@@ -339,7 +359,9 @@ void stretchWith(const Surface& source, Surface& target, int left, int top, int 
 #if defined(__x86_64__) && defined(__GNUC__)
     const PairedTaps paired = kernel == StretchKernel::Avx2 ? pairTaps(across, scale) : PairedTaps{};
 #endif
-    auto sourceBytes = [&](int row) { return reinterpret_cast<const std::uint8_t*>(source.row(row) + sumFirst); };
+    auto sourceBytes = [&](int row) {
+        return source.firstRow + std::ptrdiff_t(row) * source.rowStride + std::ptrdiff_t(sumFirst) * pixelBytes;
+    };
     std::vector<std::int16_t> weights;
     for (int j = 0; j < y1 - y0; ++j) {
         const int first = down.first[std::size_t(j)];
@@ -359,11 +381,12 @@ void stretchWith(const Surface& source, Surface& target, int left, int top, int 
         std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
 #if defined(__x86_64__) && defined(__GNUC__)
         if (kernel == StretchKernel::Avx2) {
-            horizontalPassAvx2(sums.data(), sumFirst, across, paired, out, x1 - x0);
+            if (pixelBytes == 4) horizontalPassAvx2<4>(sums.data(), sumFirst, across, paired, out, x1 - x0);
+            else horizontalPassAvx2<3>(sums.data(), sumFirst, across, paired, out, x1 - x0);
             continue;
         }
 #endif
-        horizontalPass(sums.data(), sumFirst, across, scale, out, x1 - x0);
+        horizontalPass(sums.data(), sumFirst, pixelBytes, across, scale, out, x1 - x0);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 // The photo scaled into its destination rectangle by exact area averaging.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "display/surface.h"
@@ -20,10 +22,22 @@ bool stretchKernelAvailable(StretchKernel kernel);
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
                         StretchKernel kernel);
 
+// Source pixels as rows of bytes: image row y starts at firstRow + y * rowStride (a negative stride
+// walks rows stored bottom first); pixelBytes 4 (B, G, R, x) or 3 (B, G, R). Rows are read from
+// the first pixel's byte for width * pixelBytes bytes, and never beyond.
+struct StretchSource {
+    const std::uint8_t* firstRow = nullptr;
+    std::ptrdiff_t rowStride = 0;
+    int width = 0;
+    int height = 0;
+    int pixelBytes = 4;
+};
+StretchSource surfaceSource(const Surface& surface);
+
 // Called before source rows [from, to) are read, with `to` never decreasing, so that the caller can
-// fill the source as the stretch goes: each row is then read back while still in the cache.
+// work on the rows as the stretch goes and the stretch reads them while they are still in the cache.
 using RowsNeeded = std::function<void(int from, int to)>;
-void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
-                        const RowsNeeded& rowsNeeded);
+void stretchAreaAverage(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
+                        StretchKernel kernel, const RowsNeeded& rowsNeeded = {});
 
 }  // namespace glimmora

@@ -60,6 +60,28 @@ TEST(RowsToSurface, TwentyFourAndThirtyTwoBitRowsEitherWayUp) {
     }
 }
 
+TEST(RowsToSurface, WideRowsOfEveryAlignment) {
+    // Widths around the sixteen-pixel steps, so rows start at every alignment and end in a tail.
+    for (int width : {15, 16, 17, 37, 64, 70}) {
+        for (bool bottomFirst : {true, false}) {
+            SCOPED_TRACE(std::to_string(width) + (bottomFirst ? " bottom first" : " top first"));
+            const int height = 5, rowLength = (3 * width + 3) / 4 * 4;
+            std::vector<std::uint8_t> bytes(std::size_t(rowLength) * height);
+            for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 37 + 11);
+            Surface s = filled(width, height);
+            ASSERT_TRUE(convertRowsToSurface(s, bytes, header(width, bottomFirst ? height : -height, 24)));
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* row = bytes.data() + (bottomFirst ? height - 1 - y : y) * rowLength;
+                for (int x = 0; x < width; ++x) {
+                    std::uint32_t want = 0xFF000000u | row[3 * x] | (std::uint32_t(row[3 * x + 1]) << 8) |
+                                         (std::uint32_t(row[3 * x + 2]) << 16);
+                    ASSERT_EQ(s.row(y)[x], want) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(RowsToSurface, SixteenBitRowsAreFiveFiveFive) {
     // One row of two pixels: white (0x7FFF) and pure red (0x7C00).
     std::vector<std::uint8_t> oneRow = {0xFF, 0x7F, 0x00, 0x7C};

@@ -92,6 +92,42 @@ TEST(Stretch, EqualsTheExactAreaAverageAtAnyRatio) {
     }
 }
 
+TEST(Stretch, ThreeByteRowsEitherWayUpGiveTheSamePictureAsTheSurface) {
+    // The photo's own B, G, R rows (padded to four bytes, bottom first or top first) against the
+    // same picture as a 32-bit surface, also with a destination cut by the target's edges.
+    const int w = 203, h = 97, rowLength = (3 * w + 3) / 4 * 4;
+    Surface surface = randomSurface(w, h, 11);
+    for (bool bottomFirst : {true, false}) {
+        std::vector<std::uint8_t> rows(std::size_t(rowLength) * h);
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = rows.data() + std::size_t(bottomFirst ? h - 1 - y : y) * rowLength;
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) row[3 * x + c] = std::uint8_t(channel(surface.row(y)[x], c));
+        }
+        StretchSource source{rows.data() + (bottomFirst ? std::ptrdiff_t(h - 1) * rowLength : 0),
+                             bottomFirst ? -std::ptrdiff_t(rowLength) : std::ptrdiff_t(rowLength), w, h, 3};
+        for (StretchKernel kernel : {StretchKernel::Portable, StretchKernel::Sse2, StretchKernel::Avx2}) {
+            if (!stretchKernelAvailable(kernel)) continue;
+            for (Rect dest : {Rect{0, 0, 61, 29}, Rect{-7, -3, 50, 40}, Rect{2, 1, 30, 20}}) {
+                SCOPED_TRACE(std::string(bottomFirst ? "bottom first" : "top first") + ", kernel " +
+                             std::to_string(int(kernel)) + ", left " + std::to_string(dest.left));
+                Surface want = filled(40, 25, kUntouched), got = filled(40, 25, kUntouched);
+                stretchAreaAverage(surface, want, dest.left, dest.top, dest.right, dest.bottom, kernel);
+                int calls = 0, lastTo = 0;
+                stretchAreaAverage(source, got, dest.left, dest.top, dest.right, dest.bottom, kernel, [&](int from, int to) {
+                    EXPECT_GE(to, lastTo);
+                    EXPECT_LT(from, to);
+                    lastTo = to;
+                    ++calls;
+                });
+                EXPECT_GT(calls, 0);
+                for (int y = 0; y < 25; ++y)
+                    for (int x = 0; x < 40; ++x) ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Stretch, OnlyTheVisiblePartOfAnOversizedDestinationIsWritten) {
     // A destination hanging over every edge of the target, as Fill Screen makes them.
     Surface src = randomSurface(120, 90, 7);
