@@ -200,6 +200,11 @@ int runComposeBench() {
         stretchAreaAverage(full, window, 240, 0, 1680, 1080);
         stretchCpu.push_back(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
     }
+    // The repaint's own path: the photo's B, G, R rows, top first.
+    const int rowLength = (kPhotoWidth * 3 + 3) / 4 * 4;
+    StretchSource rows{s->pixels.data(), rowLength, kPhotoWidth, kPhotoHeight, 3};
+    double stretchRows =
+        medianMs(9, [&] { stretchAreaAverage(rows, window, 240, 0, 1680, 1080, bestStretchKernel()); });
     full.release();
     window.release();
 
@@ -231,8 +236,9 @@ int runComposeBench() {
     line("bare decode (TurboJPEG, from memory)", bareDecode, "ms", "");
     line("loadCurrentPhoto", load, "ms", "");
     line("rows to 32-bit surface (pages mapped)", convert, "ms", "");
-    line("stretch 6000x4000 -> 1440x1080", stretch, "ms", "goal <= 15 ms");
+    line("stretch 6000x4000 -> 1440x1080 (32-bit surface)", stretch, "ms", "goal <= 15 ms");
     line("  the same in processor time", median(stretchCpu), "ms", "");
+    line("  the same from the B, G, R rows (as repaints do)", stretchRows, "ms", "goal <= 15 ms");
     std::snprintf(goal, sizeof goal, "goal <= %.1f ms (1.25 x bare decode): %.2f x", 1.25 * bareDecode,
                   recomposeMs / bareDecode);
     line("whole recomposing repaint", recomposeMs, "ms", goal);
