@@ -1,0 +1,120 @@
+#include "bench/bench_support.h"
+
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <utility>
+
+#include "shell/os.h"
+
+namespace glimmora::bench {
+
+double milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double millisecondsOf(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return milliseconds(Clock::now() - start);
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double medianMs(int runs, const std::function<void()>& work) {
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(millisecondsOf(work));
+    return median(std::move(times));
+}
+
+namespace {
+
+// R,G,B rows of a landscape-like picture: a sky gradient, hills with hard skylines, textured
+// ground, a few bright objects and sensor grain.
+std::vector<unsigned char> makePicture() {
+    std::vector<unsigned char> rgb(std::size_t(kPhotoWidth) * kPhotoHeight * 3);
+    std::mt19937 random(12345);
+    std::normal_distribution<float> grain(0.0f, 5.0f);
+    for (int y = 0; y < kPhotoHeight; ++y) {
+        for (int x = 0; x < kPhotoWidth; ++x) {
+            float fx = float(x) / kPhotoWidth, fy = float(y) / kPhotoHeight;
+            float skyline = 0.45f + 0.08f * std::sin(fx * 9.0f) + 0.03f * std::sin(fx * 47.0f + 1.0f);
+            float r, g, b;
+            if (fy < skyline) {
+                r = 90 + 80 * fy;
+                g = 140 + 60 * fy;
+                b = 220 - 30 * fy + 10 * std::sin(fx * 5 + fy * 3);
+            } else {
+                float texture = 20 * std::sin(fx * 700 + std::sin(fy * 90) * 4) * std::sin(fy * 520 + fx * 30);
+                r = 70 + 40 * fy + texture;
+                g = 110 + 30 * std::sin(fx * 13) + texture;
+                b = 50 + texture * 0.5f;
+            }
+            float cx = fx - 0.7f, cy = fy - 0.3f;
+            if (cx * cx + cy * cy < 0.004f) r = g = b = 250;
+            unsigned char* p = &rgb[(std::size_t(y) * kPhotoWidth + std::size_t(x)) * 3];
+            p[0] = (unsigned char)std::clamp(r + grain(random), 0.0f, 255.0f);
+            p[1] = (unsigned char)std::clamp(g + grain(random), 0.0f, 255.0f);
+            p[2] = (unsigned char)std::clamp(b + grain(random), 0.0f, 255.0f);
+        }
+    }
+    return rgb;
+}
+
+}  // namespace
+
+std::vector<unsigned char> makePhotoJpeg() {
+    const std::vector<unsigned char> rgb = makePicture();
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(handle, rgb.data(), kPhotoWidth, 0, kPhotoHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 92, 0) !=
+        0) {
+        std::fprintf(stderr, "compression failed: %s\n", tjGetErrorStr2(handle));
+        std::exit(1);
+    }
+    std::vector<unsigned char> out(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(handle);
+    return out;
+}
+
+PhotoFolder::PhotoFolder(const std::vector<unsigned char>& jpeg) {
+    char folder[] = "/tmp/glimmora-bench-XXXXXX";
+    if (!::mkdtemp(folder)) return;
+    folder_ = folder;
+    char previous[4096];
+    if (os::getCurrentDirectory(previous, sizeof previous)) previous_ = previous;
+    if (!os::setCurrentDirectory(folder)) return;
+    os::File file = os::createForWriting(kPhotoName);
+    ready_ = file && os::writeBytes(file, jpeg.data(), jpeg.size());
+}
+
+PhotoFolder::~PhotoFolder() {
+    if (folder_.empty()) return;
+    std::remove((folder_ + "/" + kPhotoName).c_str());
+    ::rmdir(folder_.c_str());
+    // The folder it ran in may be gone by now; nothing depends on it any more.
+    if (!previous_.empty()) os::setCurrentDirectory(previous_.c_str());
+}
+
+void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect) {
+    std::strcpy(s.photoNames[0].data(), kPhotoName);
+    s.photoCount = 1;
+    s.currentIndex = 0;
+    s.mainWindow = 1;
+    if (clientRect) s.clientRect = *clientRect;
+    BitmapInfoHeader& h = s.jpegInfoHeader;
+    h.biSize = 40;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+}
+
+}  // namespace glimmora::bench

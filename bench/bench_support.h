@@ -1,0 +1,90 @@
+#pragma once
+// What the benchmark's parts share: a window system that does nothing, timing, the one test photo
+// and the viewer's state as the start-up leaves it for that photo.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/viewer_state.h"
+#include "shell/window_system.h"
+
+namespace glimmora::bench {
+
+constexpr int kPhotoWidth = 6000;
+constexpr int kPhotoHeight = 4000;
+// One row of the photo as B, G, R bytes padded to four, as the viewer decodes it.
+constexpr int kPhotoRowBytes = (kPhotoWidth * 3 + 3) / 4 * 4;
+constexpr const char* kPhotoName = "photo.jpg";
+
+// The window system of a viewer whose photo never fails: every operation does nothing, so that
+// only the viewer's own work is timed. A message box would mean the photo failed; it is told.
+class NullWindowSystem final : public WindowSystem {
+public:
+    WindowHandle createMainWindow(WindowProc) override { return 1; }
+    void showMainWindow(WindowHandle) override {}
+    int runMessageLoop() override { return 0; }
+    void destroyWindow(WindowHandle) override {}
+    void postQuitMessage(int) override {}
+    WindowProc setWindowProc(WindowHandle, WindowProc proc) override { return proc; }
+    void invalidate(WindowHandle) override {}
+    void present(WindowHandle, const Surface&) override {}
+    WindowHandle createStatic(WindowHandle, int, int, int, int, int) override { return 0; }
+    WindowHandle createButton(WindowHandle, std::string_view, int, int, int, int, int) override { return 0; }
+    void setWindowText(WindowHandle, std::string_view) override {}
+    void setFocus(WindowHandle) override {}
+    bool isCtrlHeld() override { return false; }
+    void messageBox(WindowHandle, std::string_view text, const char*) override {
+        std::fprintf(stderr, "unexpected message: %.*s\n", int(text.size()), text.data());
+    }
+    bool openFileDialog(OpenDialogParams&) override { return false; }
+    std::intptr_t dialogBox(std::string_view, DialogProc) override { return -1; }
+    TrashOutcome moveToTrash(WindowHandle, const char*) override { return TrashOutcome::Declined; }
+    bool startDetached(const char*, const char*, const char*) override { return false; }
+    void pause(int) override {}
+};
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration d);
+// Wall-clock milliseconds of one run of `work`.
+double millisecondsOf(const std::function<void()>& work);
+double median(std::vector<double> times);
+// The median of `runs` timings, after one run that warms caches and page tables.
+double medianMs(int runs, const std::function<void()>& work);
+
+// A kPhotoWidth x kPhotoHeight landscape-like JPEG (4:2:0, quality 92) whose soft gradients, hard
+// edges and fine grain make the entropy decoder work as hard as on a camera's file.
+std::vector<unsigned char> makePhotoJpeg();
+
+// A temporary folder holding the photo as kPhotoName, made the current directory while it lives,
+// so that a viewer state naming kPhotoName opens it. Removed, and the previous directory restored,
+// on destruction.
+class PhotoFolder {
+public:
+    explicit PhotoFolder(const std::vector<unsigned char>& jpeg);
+    PhotoFolder(const PhotoFolder&) = delete;
+    PhotoFolder& operator=(const PhotoFolder&) = delete;
+    ~PhotoFolder();
+    // False when the folder or the file could not be made or entered.
+    explicit operator bool() const { return ready_; }
+
+private:
+    std::string folder_;
+    std::string previous_;
+    bool ready_ = false;
+};
+
+// The viewer's state as the start-up leaves it with the one photo in the current folder.
+void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect = std::nullopt);
+
+// The benchmark's parts, run in this order by main(); each prints its figures and returns the
+// program's exit code. Both measure `jpeg`, which is also the file kPhotoName in the current folder.
+int runPipelineBench(const std::vector<unsigned char>& jpeg);
+int runComposeBench(const std::vector<unsigned char>& jpeg);
+
+}  // namespace glimmora::bench
