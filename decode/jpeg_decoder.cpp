@@ -1,44 +1,127 @@
 #include "decode/jpeg_decoder.h"
 
-#include <turbojpeg.h>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <climits>
+#include <csetjmp>
 #include <cstring>
-#include <memory>
 
 #include "decode/dib_rows.h"
 
 namespace glimmora {
 namespace {
 
-struct TurboJpegDeleter {
-    void operator()(void* handle) const { tjDestroy(handle); }
-};
-using TurboJpegHandle = std::unique_ptr<void, TurboJpegDeleter>;
+// A progressive file may hold any number of scans, each a pass over the whole picture: past this
+// many a hostile file could keep the decoder busy for minutes. No encoder writes nearly so many.
+constexpr int kScanLimit = 500;
+// jpegStatus for a decode stopped by the scan limit; the library's own errors give their message
+// codes, which are positive.
+constexpr int kTooManyScans = -2;
+// Rows handed to the library per call; it returns after at most one row group anyway.
+constexpr int kRowsPerCall = 16;
 
-// A failed call that only warned (a truncated or slightly damaged stream that still decoded)
-// is not a failure.
-int statusOf(int result, tjhandle handle) {
-    if (result == 0) return 0;
-    return tjGetErrorCode(handle) == TJERR_WARNING ? 0 : result;
+// The library reports a fatal error by calling error_exit, which must not return: it jumps back
+// to the step that called the library, with the error's code kept. Warnings (a stream cut short,
+// a few stray bytes) are only counted: the library completes the picture after them. Nothing is
+// printed.
+struct JpegErrors {
+    jpeg_error_mgr pub;  // first, so that the library's pointer to it is a pointer to the whole
+    std::jmp_buf jump;
+    int failure;  // 0 until a fatal error
+};
+
+JpegErrors& errorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrors*>(info->err); }
+
+[[noreturn]] void fail(j_common_ptr info, int failure) {
+    JpegErrors& errors = errorsOf(info);
+    errors.failure = failure;
+    std::longjmp(errors.jump, 1);
+}
+
+[[noreturn]] void exitOnError(j_common_ptr info) {
+    const int code = info->err->msg_code;
+    fail(info, code > 0 ? code : -1);
+}
+
+void countWarning(j_common_ptr info, int level) {
+    if (level < 0) ++info->err->num_warnings;
+}
+
+void printNothing(j_common_ptr) {}
+
+// Called by the library between its steps on the input; input_scan_number counts the scans read.
+void limitScans(j_common_ptr info) {
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kScanLimit)
+        fail(info, kTooManyScans);
+}
+
+// One decompression of fileBytes. Its steps below each set the jump target before calling the
+// library and hold nothing that needs destroying, so that a jump out of the library skips no
+// destructor; the object is destroyed in every case by the destructor here.
+struct JpegReader {
+    JpegErrors errors{};
+    jpeg_progress_mgr progress{};
+    jpeg_decompress_struct info{};
+
+    JpegReader() {
+        jpeg_std_error(&errors.pub);
+        errors.pub.error_exit = exitOnError;
+        errors.pub.emit_message = countWarning;
+        errors.pub.output_message = printNothing;
+        info.err = &errors.pub;
+        progress.progress_monitor = limitScans;
+    }
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+    // Safe also when creation failed or never happened: the library frees what it had allocated.
+    ~JpegReader() { jpeg_destroy_decompress(&info); }
+};
+
+// The header: the frame's width and height. 0, or the failure's code.
+int readHeader(JpegReader& r, const std::uint8_t* bytes, std::uint32_t size) {
+    if (setjmp(r.errors.jump)) return r.errors.failure;
+    jpeg_create_decompress(&r.info);
+    r.info.progress = &r.progress;
+    jpeg_mem_src(&r.info, bytes, size);
+    jpeg_read_header(&r.info, TRUE);
+    // The library's defaults otherwise (accurate integer transform, smooth upsampling), as djpeg
+    // decodes; greyscale is widened to three equal bytes.
+    r.info.out_color_space = JCS_EXT_BGR;
+    return 0;
+}
+
+// Every row of the picture, row y at rows + y * rowLength; the pad bytes are not written. 0, or
+// the failure's code. A stream that ends early is completed by the library (with a warning); an
+// error in what follows the last row, which the library reads to its end, is still a failure.
+int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength) {
+    if (setjmp(r.errors.jump)) return r.errors.failure;
+    jpeg_start_decompress(&r.info);
+    if (r.info.output_components != 3) return -1;
+    JSAMPROW pointers[kRowsPerCall];
+    while (r.info.output_scanline < r.info.output_height) {
+        const JDIMENSION first = r.info.output_scanline;
+        const JDIMENSION count =
+            r.info.output_height - first < JDIMENSION(kRowsPerCall) ? r.info.output_height - first : kRowsPerCall;
+        for (JDIMENSION i = 0; i < count; ++i) pointers[i] = rows + std::size_t(first + i) * rowLength;
+        // A source in memory never suspends; a call that gives no row would loop for ever.
+        if (jpeg_read_scanlines(&r.info, pointers, count) == 0) return -1;
+    }
+    jpeg_finish_decompress(&r.info);
+    return 0;
 }
 
 }  // namespace
 
 bool decodeJpeg(ViewerState& s, PageBuffer spare) {
-    TurboJpegHandle handle(tjInitDecompress());
-    if (!handle) {
-        s.jpegStatus = -1;
-        return false;
-    }
-    // A warning before a failure leaves the library reporting only a warning: sizes that were
-    // never set tell the difference.
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    s.jpegStatus = statusOf(tjDecompressHeader3(handle.get(), s.fileBytes.data(), s.fileSize, &width, &height,
-                                                &subsampling, &colourspace),
-                            handle.get());
-    if (s.jpegStatus == 0 && (width <= 0 || height <= 0)) s.jpegStatus = -1;
+    JpegReader reader;
+    s.jpegStatus = readHeader(reader, s.fileBytes.data(), s.fileSize);
     if (s.jpegStatus != 0) return false;
+    // The library refuses frames of zero width or height, and its sizes are at most 65535.
+    const int width = int(reader.info.image_width);
+    const int height = int(reader.info.image_height);
     s.imageWidth = width;
     s.imageHeight = height;
 
@@ -67,10 +150,9 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
         s.decodeFailed = 1;
         return false;
     }
-    // The scan limit stops a progressive file with thousands of scans from decoding for minutes.
-    s.jpegStatus = statusOf(tjDecompress2(handle.get(), s.fileBytes.data(), s.fileSize, s.pixels.data(), width,
-                                          int(rowLength), height, TJPF_BGR, TJFLAG_LIMITSCANS),
-                            handle.get());
+    // A success has written every row, so nothing of a previous photo's rows on recycled pages
+    // survives but the pads; a failure ends the program.
+    s.jpegStatus = readRows(reader, s.pixels.data(), std::size_t(rowLength));
     // The library writes no pad bytes; fresh pages hold zeros there, recycled ones need them.
     const std::size_t padStart = std::size_t(width) * 3;
     if (recycled && padStart != rowLength) {

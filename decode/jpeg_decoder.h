@@ -1,5 +1,6 @@
 #pragma once
-// Decoding a JPEG held in memory into the viewer's pixel rows through TurboJPEG.
+// Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
+// interface, whose error handler tells a fatal error from a warning at every step.
 #include "shell/page_buffer.h"
 #include "shell/viewer_state.h"
 
@@ -7,9 +8,12 @@ namespace glimmora {
 
 // Decodes state.fileBytes into state.pixels: three bytes a pixel, blue-green-red, top row first,
 // each row padded to a multiple of four bytes; fills imageWidth, imageHeight, imageByteSize and
-// bitmapInfo (from jpegInfoHeader, biHeight = -imageHeight). Sets jpegStatus to the library's
-// status (a warning about a damaged but decodable stream counts as success), and decodeFailed
-// when the photo is too big for 32-bit sizes or its buffer cannot be had. True on success.
+// bitmapInfo (from jpegInfoHeader, biHeight = -imageHeight). The pixels are those of djpeg's
+// default decode. Sets jpegStatus: 0 when the library produced the whole picture (warnings about a
+// damaged but decodable stream, which the library completes, are no failure), otherwise nonzero:
+// the library's error code, or negative for more than 500 scans. Sets decodeFailed when the photo
+// is too big for 32-bit sizes or its buffer cannot be had. True on success, and then every row
+// has been written.
 // `spare`, the previous photo's released rows, lends its pages when the new rows need about as
 // many bytes: the first write to fresh pages costs a seventh of a large decode. It is released
 // otherwise.

@@ -101,6 +101,19 @@ Bytes withManyScans(const Bytes& jpeg, int copies) {
     return out;
 }
 
+// Two stray bytes before the frame header: the library warns ("extraneous bytes before marker")
+// and goes on.
+Bytes withStrayBytesBeforeFrame(Bytes jpeg) {
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg.insert(jpeg.begin() + std::ptrdiff_t(i), {0x11, 0x22});
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
 TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
     Bytes good = fixture("baseline_420.jpg");
     struct Case {
@@ -112,6 +125,9 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         {"cut inside the headers", Bytes(good.begin(), good.begin() + 40), 0},
         {"garbage after the start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0x12, 0x34}, 0},
         {"a zero width", withFrameSize(good, 0, 23), 0},
+        // A fatal error after a warning is still fatal, in the header and in the scans.
+        {"stray bytes, then a zero width", withStrayBytesBeforeFrame(withFrameSize(good, 0, 23)), 0},
+        {"stray bytes, then a scan starting at coefficient 70", fixture("warnfatal.jpg"), 0},
         {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), 1},
         {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), 1},
         {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), 0},
@@ -128,8 +144,28 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         EXPECT_EQ(v.s().decodeFailed, c.decodeFailed);
         if (c.decodeFailed) {
             EXPECT_FALSE(v.s().pixels);
+        } else {
+            EXPECT_NE(v.s().jpegStatus, 0);
         }
     }
+}
+
+// The failure that follows a warning, on the pages of a photo of the same size: had it passed for
+// a success, the rows it never wrote would show the previous photo under the new name.
+TEST(Jpeg, AFatalErrorAfterAWarningFailsAlsoOnThePreviousPhotosPages) {
+    PhotoViewer v;
+    ASSERT_EQ(v.show("a.jpg", fixture("progressive_420.jpg")), LoadOutcome::Loaded);
+    EXPECT_EQ(v.show("b.jpg", fixture("warnfatal.jpg")), LoadOutcome::Ending);
+    EXPECT_NE(v.s().jpegStatus, 0);
+    EXPECT_EQ(v.ws.messages, std::vector<std::string>{kCannotDecode});
+    EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
+
+    // Stray bytes alone are only a warning: the picture is whole.
+    PhotoViewer w;
+    ASSERT_EQ(w.show("c.jpg", withStrayBytesBeforeFrame(fixture("progressive_420.jpg"))), LoadOutcome::Loaded);
+    EXPECT_EQ(w.s().jpegStatus, 0);
+    EXPECT_TRUE(testing::shownPicture(w.s(), w.s().pixels) == testing::readPnm(fixture("progressive_420.pnm")));
+    EXPECT_TRUE(w.ws.messages.empty());
 }
 
 }  // namespace

@@ -21,9 +21,15 @@ constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
 
 TEST(Sniffing, ContentDecidesNeverTheName) {
     PhotoViewer v;
-    ASSERT_EQ(v.show("photo.bmp", fixture("baseline_420.jpg")), LoadOutcome::Loaded);
+    v.s().captionFields.showCamera = 1;
+    v.s().captionFields.showFStop = 1;
+    v.s().captionFields.showIso = 1;
+    // baseline_420.jpg's pixels with an EXIF block (camera PX-45 Zoom, f/2.8, ISO 200).
+    ASSERT_EQ(v.show("photo.bmp", fixture("exif.jpg")), LoadOutcome::Loaded);
     EXPECT_EQ(v.s().bitmapInfo.header.biBitCount, 24);
     EXPECT_EQ(v.s().bitmapInfo.header.biHeight, -23);  // decoded as a JPEG: rows top first
+    EXPECT_TRUE(testing::shownPicture(v.s(), v.s().pixels) == testing::readPnm(fixture("baseline_420.pnm")));
+    EXPECT_STREQ(v.s().captionText.data(), "PX-45 Zoom  f2.8  ISO200") << "a JPEG's caption, whatever its name";
 
     ASSERT_EQ(v.show("photo.jpg", fixture("bmp32.bmp")), LoadOutcome::Loaded);
     EXPECT_EQ(v.s().bitmapInfo.header.biBitCount, 32);
