@@ -14,7 +14,7 @@ inline constexpr int kMenuButtonId = 92;
 // "Tintor ", a name of up to 259 bytes and the terminator.
 inline constexpr int kTintorCommandLineSize = 7 + kNameSize;
 
-// The main window's mouse move: shows the strip above y 25 and removes it below.
+// The main window's mouse move: y < 25 shows the strip, y >= 25 removes it.
 void handleMouseMove(ViewerState& state, WindowSystem& ws, std::intptr_t lParam);
 void createMenuBar(ViewerState& state, WindowSystem& ws);
 void removeMenuBar(ViewerState& state, WindowSystem& ws);

@@ -8,14 +8,19 @@
 #include "platform/qt/qt_window_system.h"
 
 namespace glimmora::qt {
-namespace {
 
+// Edges are converted, not sizes: each edge moves to the start of the logical pixel that holds it.
+// Rounding each of x, y, width and height apart let a control grow past its device rectangle
+// (the 25-row strip became 26 rows at a ratio of 2), and neighbours that meet in device pixels
+// would not meet. Qt places widgets in whole logical pixels, so at a ratio of 2 an odd device
+// edge lands one row early.
 QRect logicalRect(int x, int y, int width, int height, double ratio) {
-    auto logical = [ratio](int v) { return int(std::lround(v / ratio)); };
-    return QRect(logical(x), logical(y), logical(width), logical(height));
+    // The small term keeps an exact quotient exact under floating-point error (a ratio of 1.1).
+    auto edge = [ratio](int v) { return int(std::floor(v / ratio + 1e-9)); };
+    const int left = edge(x);
+    const int top = edge(y);
+    return QRect(left, top, edge(x + width) - left, edge(y + height) - top);
 }
-
-}  // namespace
 
 WindowHandle QtWindowSystem::createStatic(WindowHandle parent, int x, int y, int width, int height, int) {
     QWidget* parentWidget = widgetOf(parent);

@@ -12,6 +12,9 @@ namespace glimmora::qt {
 
 class QtWindowSystem;
 
+// A control's rectangle in device pixels as Qt's logical pixels at the given device pixel ratio.
+QRect logicalRect(int x, int y, int width, int height, double ratio);
+
 // The one frameless window that covers the screen.
 class MainWidget : public QWidget {
 public:

@@ -121,10 +121,11 @@ def case_delete_moves_to_the_trash(program):
             make_photo(os.path.join(folder, name), colour)
         with Viewer(program, [os.path.join(folder, "a.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
             v.wait_screen(shows(RED), what="a.jpg at the start")
+            main = v.wait_window()[0]
             v.move(*KEYS_AT)
             v.key("Delete")
-            v.wait_window(count=2)  # the confirmation
-            v.key("Return")  # its default button, Yes
+            box = [w for w in v.wait_window(count=2) if w != main][0]  # the confirmation
+            v.key("Return", window=box)  # its default button, Yes
             v.wait_screen(shows(GREEN), what="b.jpg in the deleted photo's place")
             check(not os.path.exists(os.path.join(folder, "a.jpg")), "a.jpg is gone from the folder")
             trash = os.path.join(v.home, ".local", "share", "Trash")
