@@ -194,7 +194,8 @@ TEST(Stretch, AZonePlateShrinksWithoutMoire) {
 }
 
 TEST(Stretch, MatchesImageMagickScale) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    // ImageMagick is one of the build's dependencies: without it the comparison fails, never skips.
+    ASSERT_EQ(std::system("command -v convert >/dev/null 2>&1"), 0) << "ImageMagick's convert (imagemagick) is needed";
     testing::ScratchFolder scratch;
     const int w = 600, h = 400, dw = 144, dh = 108;
     Surface plate = zonePlate(w, h);
@@ -224,7 +225,10 @@ TEST(Stretch, MatchesImageMagickScale) {
     stretchAreaAverage(plate, ours, 0, 0, dw, dh);
     // -scale truncates its means where ours round (about half a level lower on average), which is
     // most of the difference: 0.28% here, against 0.01% from the exact average.
-    EXPECT_LT(rmsePercent(ours, theirs), 0.3);
+    const double rmse = rmsePercent(ours, theirs);
+    std::printf("RMSE against ImageMagick's -scale, %dx%d to %dx%d: %.3f%%\n", w, h, dw, dh, rmse);
+    RecordProperty("rmse_percent", std::to_string(rmse));
+    EXPECT_LT(rmse, 0.3);
 }
 
 }  // namespace

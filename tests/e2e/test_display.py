@@ -1,11 +1,13 @@
 """The display end to end, on the pixels of screenshots of a 1920 x 1080 screen: a small photo
 centred at its own size with dark grey borders, a large one fitted to the height, and the full-size
-view while the left button is held.
+view while the left button is held; the same on a screen scaled by 2, where the window still works
+in device pixels.
 
 Usage: test_display.py PROGRAM CASE
 """
 
 import os
+import struct
 import subprocess
 import sys
 
@@ -103,10 +105,95 @@ def case_fit_and_full_size(program):
             check(again.data == frame.data, "the frame after the release differs from the frame before")
 
 
+def pattern_bitmap(path, width, height):
+    """A 24-bit bitmap (stored exactly, unlike a JPEG) whose every pixel names its own place:
+    red x % 256, green y % 256, blue 255 - (12 * (x // 256) + y // 256) for the 256-pixel block
+    (photos up to 4096 x 3072). Returns the pixels as RGB rows, top first."""
+    assert width <= 4096 and height <= 3072 and width % 4 == 0
+    reds = bytes(x & 255 for x in range(width))
+    rows = []
+    for y in range(height):
+        row = bytearray(width * 3)
+        row[0::3] = reds
+        row[1::3] = bytes([y & 255]) * width
+        row[2::3] = bytes(255 - (12 * (x >> 8) + (y >> 8)) for x in range(width))
+        rows.append(bytes(row))
+    header = struct.pack("<2sIHHI", b"BM", 54 + width * height * 3, 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, width * height * 3, 2835, 2835, 0, 0)
+    with open(path, "wb") as out:
+        out.write(header + info)
+        for row in reversed(rows):  # bottom row first, B, G, R
+            bgr = bytearray(row)
+            bgr[0::3], bgr[2::3] = row[2::3], row[0::3]
+            out.write(bgr)
+    return rows
+
+
+def pattern_place(pixel):
+    """The photo position a pattern pixel names."""
+    red, green, blue = pixel
+    block = 255 - blue
+    return (block // 12) * 256 + red, (block % 12) * 256 + green
+
+
+def full_view_origin(pointer, photo, screen):
+    """The full-size view's first photo pixel on one axis: the pointer mapped proportionally onto
+    the photo, brought to the screen centre; 0 when it maps to the first half screen, at most
+    photo - screen past it."""
+    mapped = pointer * photo // screen
+    if mapped <= screen // 2:
+        return 0
+    return min(mapped - screen // 2, photo - screen)
+
+
 def case_scaled_screen(program):
-    """With the desktop scaled by 2 the window works in device pixels: the same picture, one photo
-    pixel per screen pixel."""
-    case_centred(program, env={"QT_SCALE_FACTOR": "2"})
+    """With the desktop scaled by 2 the window works in device pixels. A small photo is centred
+    at its own size; a 4000 x 3000 one fills {240, 0, 1680, 1080}, and holding the left button at
+    a device pixel shows the photo at one photo pixel per device pixel from the origin that pixel
+    gives; releasing it shows the frame again."""
+    scaled = {"QT_SCALE_FACTOR": "2"}
+    case_centred(program, env=scaled)
+
+    pw, ph = 4000, 3000
+    with scratch() as folder:
+        path = os.path.join(folder, "pattern.bmp")
+        rows = pattern_bitmap(path, pw, ph)
+        with Viewer(program, [path], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS, env=scaled) as v:
+            v.wait_window()
+            left, right = 240, 1680
+
+            def framed(im):
+                # The pattern's block colours may average to the border grey inside the photo, so
+                # only the two side strips and the photo's corners are looked at.
+                inside_rim = [(left, 0), (right - 1, 0), (left, HEIGHT - 1), (right - 1, HEIGHT - 1)]
+                return (im.all_near(BORDER, 1, (0, 0, left, HEIGHT)) and im.all_near(BORDER, 1, (right, 0, WIDTH, HEIGHT))
+                        and not any(near(im, x, y, BORDER, tol=1) for x, y in inside_rim))
+
+            frame = v.wait_screen(framed, what="the pattern fitted to the height in device pixels")
+            corners = frame.pixel(left, 0), frame.pixel(right - 1, HEIGHT - 1)
+            (x0, y0), (x1, y1) = pattern_place(corners[0]), pattern_place(corners[1])
+            check(max(x0, y0) < 8 and x1 >= pw - 8 and y1 >= ph - 8,
+                  f"the frame's corners show {corners}, not the photo's")
+
+            # Off the centre and unclamped, so that a pointer left in logical pixels (600, 350)
+            # gives another origin: photo (2500, 1944), origin (1540, 1404). Even, because Qt
+            # hands the pointer over in whole logical pixels: device x 1201 arrives as 1202.
+            px, py = 1200, 700
+            ox, oy = full_view_origin(px, pw, WIDTH), full_view_origin(py, ph, HEIGHT)
+            check((ox, oy) == (1540, 1404), f"origin rule gives {ox}, {oy}")
+            want = b"".join(rows[y][ox * 3:(ox + WIDTH) * 3] for y in range(oy, oy + HEIGHT))
+            v.move(px, py)
+            v.press(1)
+            try:
+                v.wait_screen(lambda im: im.data == want, timeout=20,
+                              what=f"photo pixels {ox}..{ox + WIDTH - 1} by {oy}..{oy + HEIGHT - 1}, one a device pixel")
+            except HarnessError as error:
+                im = v.screenshot()
+                shown = [(x, y, pattern_place(im.pixel(x, y))) for x, y in [(0, 0), (1, 0), (0, 1), (960, 540)]]
+                raise HarnessError(f"{error}; the screen shows (screen x, y, photo x, y): {shown}") from None
+            v.release(1)
+            again = v.wait_screen(framed, what="the frame again")
+            check(again.data == frame.data, "the frame after the release differs from the frame before")
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
