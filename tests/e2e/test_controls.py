@@ -89,8 +89,9 @@ class Install:
         """What the stand-in recorded, once it has run: cwd, argc and the list of arguments."""
         poll(lambda: os.path.exists(self.record), 20, "Tintor to start")
         record = {"arg": []}
-        with open(self.record, encoding="utf-8") as f:
-            for line in f.read().split("\n"):
+        # Bytes, decoded as the os module decodes names: a name that is not UTF-8 compares exactly.
+        with open(self.record, "rb") as f:
+            for line in os.fsdecode(f.read()).split("\n"):
                 if "=" in line:
                     key, value = line.split("=", 1)
                     if key == "arg":
@@ -241,6 +242,41 @@ def case_tintor_gets_an_odd_name_as_one_argument(program):
             leaked = [os.path.join(d, n) for n in ("pwned", "pwned2", "pwned3", "y.jpg", "x")
                       for d in (photos, install.folder, folder, v.root) if os.path.exists(os.path.join(d, n))]
             check(not leaked, f"no shell ran any part of the name: {leaked}")
+
+
+def case_a_name_that_is_not_utf8(program):
+    """A name is bytes: Tintor gets "caf\\xE9.jpg" exactly; the trash, which Qt reaches only through
+    text, refuses it with its failure box and leaves the photo, and its look-alike, in place."""
+    with scratch() as folder:
+        photos = os.path.join(folder, "photos")
+        os.makedirs(photos)
+        name = os.fsdecode(b"caf\xe9.jpg")
+        make_photo(os.path.join(photos, name), RED)
+        # What Qt would make of the name: U+FFFD in place of the stray byte.
+        lookalike = os.path.join(photos, "caf\ufffd.jpg")
+        make_photo(lookalike, GREEN)
+        install = Install(program, folder)
+        with Viewer(install.program, [os.path.join(photos, name)], WIDTH, HEIGHT, env=install.env,
+                    settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(RED), what="the photo at the start")
+            main = v.wait_window()[0]
+            v.move(*KEYS_AT)
+            v.key("Delete")
+            box = [w for w in v.wait_window(count=2) if w != main][0]  # the failure box
+            v.key("Return", window=box)
+            poll(lambda: v.windows() == [main], 20, "the failure box to close")
+            v.wait_screen(shows(RED), what="the photo still shown")
+            check(os.path.exists(os.path.join(photos, name)) and os.path.exists(lookalike),
+                  "the photo and its look-alike stay in the folder")
+            trash = os.path.join(v.home, ".local", "share", "Trash", "files")
+            check(not os.path.isdir(trash) or not os.listdir(trash), "nothing went to the trash")
+
+            v.move(500, 10)
+            v.wait_screen(strip_shown, what="the strip")
+            v.click(1, TINTOR_X, STRIP_Y)
+            started = install.started()
+            check(started["arg"] == [name] and started["argc"] == "1", f"Tintor got the name's exact bytes: {started}")
+            check(started["cwd"] == photos, f"Tintor ran in the photo's folder: {started['cwd']}")
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
