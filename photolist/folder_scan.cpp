@@ -1,5 +1,6 @@
 #include "photolist/folder_scan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "settings/settings_files.h"
@@ -10,21 +11,52 @@ namespace {
 
 constexpr const char* kTooManyFiles = "There are over 2,000 files in this directory!";
 
-// The position of the last '/' at positions n down to 1 of startPath; 0 when there is none.
-int lastSeparator(const PathBuffer& path, int n) {
-    for (int i = n; i >= 1; --i) {
-        if (path[i] == '/') return i;
+// Where a photo path's folder ends and its name starts: the folder is path[0, folderEnd), the name
+// starts at nameStart. The split is at the last '/' after position 0. A path directly below the
+// root keeps that '/' as its folder; a bare name has no folder (folderEnd 0) and lies in the
+// current directory.
+struct PathSplit {
+    std::size_t folderEnd = 0;
+    std::size_t nameStart = 0;
+};
+
+PathSplit splitPhotoPath(std::string_view path) {
+    std::size_t sep = path.rfind('/');
+    if (sep != std::string_view::npos && sep != 0) return {sep, sep + 1};
+    if (!path.empty() && path[0] == '/') return {1, 1};
+    return {0, 0};
+}
+
+// Makes the folder part of startPath current (a bare name stays in the current directory) and
+// reads the current directory back into currentFolder. startPath is left as it was.
+void enterFolderOf(ViewerState& s, PathSplit split) {
+    if (split.folderEnd != 0) {
+        char kept = s.startPath[split.folderEnd];
+        s.startPath[split.folderEnd] = '\0';
+        os::setCurrentDirectory(s.startPath.data());
+        s.startPath[split.folderEnd] = kept;
     }
-    return 0;
+    os::getCurrentDirectory(s.currentFolder.data(), s.currentFolder.size());
 }
 
-void copyString(PathBuffer& to, const char* from) {
-    std::size_t n = std::min(std::strlen(from), to.size() - 1);
-    std::memcpy(to.data(), from, n);
-    to[n] = '\0';
+// Copies `from` with its terminator. A string that does not fit is refused, never cut: `to` is
+// left as it was and the caller decides what stands in its place.
+[[nodiscard]] bool copyString(PathBuffer& to, std::string_view from) {
+    if (from.size() + 1 > to.size()) return false;
+    std::memcpy(to.data(), from.data(), from.size());
+    to[from.size()] = '\0';
+    return true;
 }
 
-void readCurrentFolder(ViewerState& s) { os::getCurrentDirectory(s.currentFolder.data(), s.currentFolder.size()); }
+// The start photo's name from startPath.
+void takeStartFileName(ViewerState& s, PathSplit split) {
+    std::string_view path(s.startPath.data());
+    if (!copyString(s.startFileName, path.substr(std::min(split.nameStart, path.size())))) {
+        // No start photo then: no listed name equals an empty one, so the scan keeps
+        // currentIndex as for a name that is not found.
+        s.startFileName[0] = '\0';
+    }
+}
 
 bool sameIgnoringAsciiCase(std::string_view a, const char* b) {
     std::size_t n = std::strlen(b);
@@ -39,20 +71,17 @@ bool sameIgnoringAsciiCase(std::string_view a, const char* b) {
 }  // namespace
 
 void startFromCommandLine(ViewerState& s) {
-    int n = s.startPathLength;
-    int sep = lastSeparator(s.startPath, n);
-    if (sep == 0 && s.startPath[0] != '/') {
-        // A bare name: the photo lies in the current directory, which stays as it is.
-        copyString(s.startFileName, s.startPath.data());
-        readCurrentFolder(s);
-        copyString(s.startPath, s.currentFolder.data());
-        return;
+    std::size_t length = static_cast<std::size_t>(s.startPathLength);
+    PathSplit split = splitPhotoPath(std::string_view(s.startPath.data(), length));
+    takeStartFileName(s, split);
+    enterFolderOf(s, split);
+    // startPath keeps the folder part only; a bare name's folder is the current directory, so
+    // that the caption of a failed decoding names the real folder.
+    if (split.folderEnd != 0) {
+        s.startPath[split.folderEnd] = '\0';
+    } else if (!copyString(s.startPath, s.currentFolder.data())) {
+        s.startPath[0] = '\0';  // no folder rather than part of one
     }
-    copyString(s.startFileName, s.startPath.data() + sep + 1);
-    // A path directly below the root keeps its '/' as the folder.
-    s.startPath[sep == 0 ? 1 : sep] = '\0';
-    os::setCurrentDirectory(s.startPath.data());
-    readCurrentFolder(s);
 }
 
 bool startFromDialog(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
@@ -77,31 +106,20 @@ bool startFromDialog(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
 }
 
 void enterPhotoFolder(ViewerState& s) {
-    int n = static_cast<int>(std::strlen(s.startPath.data()));
-    int sep = lastSeparator(s.startPath, n);
-    if (sep == 0 && s.startPath[0] != '/') {
-        // No folder at all: the name is taken in the current directory.
-        readCurrentFolder(s);
-        copyString(s.startFileName, s.startPath.data());
-        return;
-    }
-    if (sep == 0) {
-        os::setCurrentDirectory("/");
-    } else {
-        s.startPath[sep] = '\0';
-        os::setCurrentDirectory(s.startPath.data());
-        s.startPath[sep] = '/';
-    }
-    readCurrentFolder(s);
-    copyString(s.startFileName, s.startPath.data() + sep + 1);
+    PathSplit split = splitPhotoPath(s.startPath.data());
+    enterFolderOf(s, split);
+    takeStartFileName(s, split);
 }
 
 void addPhotoName(ViewerState& s, std::string_view name) {
+    // A full list takes no more names, and a name its slot cannot hold whole is not listed:
+    // a cut name would stand for some other file.
+    if (s.photoCount >= kMaxPhotos) return;
     NameBuffer& slot = s.photoNames[s.photoCount];
-    std::size_t n = std::min(name.size(), slot.size() - 1);
-    std::memcpy(slot.data(), name.data(), n);
-    slot[n] = '\0';
-    if (sameIgnoringAsciiCase(std::string_view(slot.data(), n), s.startFileName.data())) s.currentIndex = s.photoCount;
+    if (name.size() + 1 > slot.size()) return;
+    std::memcpy(slot.data(), name.data(), name.size());
+    slot[name.size()] = '\0';
+    if (sameIgnoringAsciiCase(name, s.startFileName.data())) s.currentIndex = s.photoCount;
     s.photoCount += 1;
 }
 
@@ -109,12 +127,10 @@ void scanFolder(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
     for (NameBuffer& name : s.photoNames) name.fill('\0');
     s.photoCount = 0;
     for (std::string_view extension : {std::string_view(".jpg"), std::string_view(".bmp")}) {
-        std::vector<std::string> names = os::findMatchingNames(extension);
-        if (names.empty()) continue;  // nothing matched: the pass ends without a message
-        for (const std::string& name : names) {
-            if (s.photoCount >= kMaxPhotos) break;
-            addPhotoName(s, name);
-        }
+        // Only the names that can still be listed are kept; the rest are only counted.
+        os::MatchingNames found = os::findMatchingNames(extension, std::size_t(kMaxPhotos - s.photoCount));
+        if (found.matched == 0) continue;  // nothing matched: the pass ends without a message
+        for (const std::string& name : found.first) addPhotoName(s, name);
         if (s.photoCount == kMaxPhotos) ws.messageBox(owner, kTooManyFiles, nullptr);
     }
 }

@@ -51,8 +51,14 @@ bool isDirectory(const char* path);
 
 // The names in the current directory whose extension equals `extension` (".jpg"), ignoring ASCII
 // letter case, folders included, in the order a Windows NTFS search returns them: ascending,
-// byte by byte, ASCII letters taken as upper case.
-std::vector<std::string> findMatchingNames(std::string_view extension);
+// byte by byte, ASCII letters taken as upper case. Only the first `limit` names of that order are
+// kept, so a huge folder costs no more memory than the list it fills; `matched` still counts
+// every matching name.
+struct MatchingNames {
+    std::vector<std::string> first;  // at most `limit` names, in order
+    std::size_t matched = 0;         // all the matches, kept or not
+};
+MatchingNames findMatchingNames(std::string_view extension, std::size_t limit);
 // The comparison that orders findMatchingNames.
 bool ntfsNameLess(std::string_view a, std::string_view b);
 
@@ -64,7 +70,10 @@ void releasePages(void* pages, std::size_t size);
 // The folder holding the running executable, without a trailing '/'; empty when unknown.
 std::string executableFolder();
 // The settings folder: $GLIMMORA_INSTALL_DIR, else $XDG_CONFIG_HOME/glimmora, else
-// $HOME/.config/glimmora, created when missing; empty when none can be had or made.
+// $HOME/.config/glimmora, created when missing; empty when none can be had or made. Always an
+// absolute path, since the current directory moves to the photos' folder after start-up: a
+// relative $GLIMMORA_INSTALL_DIR or $HOME is taken from the current directory of the call (the
+// start directory), and a relative $XDG_CONFIG_HOME is ignored, as the XDG rules ask.
 std::string settingsFolder();
 
 }  // namespace glimmora::os

@@ -131,10 +131,14 @@ bool ntfsNameLess(std::string_view a, std::string_view b) {
     return a < b;  // names equal but for case: any fixed order
 }
 
-std::vector<std::string> findMatchingNames(std::string_view extension) {
-    std::vector<std::string> names;
+MatchingNames findMatchingNames(std::string_view extension, std::size_t limit) {
+    MatchingNames found;
     DIR* dir = ::opendir(".");
-    if (!dir) return names;
+    if (!dir) return found;
+    // The names kept form a max-heap: its top is the last kept name in order, the one a smaller
+    // name pushes out once `limit` names are held.
+    std::vector<std::string>& kept = found.first;
+    auto less = [](const std::string& a, const std::string& b) { return ntfsNameLess(a, b); };
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
         if (name == "." || name == ".." || name.size() < extension.size()) continue;
@@ -142,11 +146,20 @@ std::vector<std::string> findMatchingNames(std::string_view extension) {
         bool match = std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
                                 [](char x, char y) { return upperAscii(static_cast<unsigned char>(x)) ==
                                                             upperAscii(static_cast<unsigned char>(y)); });
-        if (match) names.emplace_back(name);
+        if (!match) continue;
+        found.matched += 1;
+        if (kept.size() < limit) {
+            kept.emplace_back(name);
+            std::push_heap(kept.begin(), kept.end(), less);
+        } else if (!kept.empty() && ntfsNameLess(name, kept.front())) {
+            std::pop_heap(kept.begin(), kept.end(), less);
+            kept.back().assign(name);
+            std::push_heap(kept.begin(), kept.end(), less);
+        }
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return ntfsNameLess(a, b); });
-    return names;
+    std::sort_heap(kept.begin(), kept.end(), less);
+    return found;
 }
 
 void* allocatePages(std::size_t size) {
@@ -172,15 +185,33 @@ std::string executableFolder() {
     return slash == 0 ? std::string("/") : full.substr(0, slash);
 }
 
+namespace {
+// `path` as an absolute path: a relative one is taken from the current directory; empty when the
+// current directory cannot be had.
+std::string absoluteFromHere(const char* path) {
+    if (path[0] == '/') return path;
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) == nullptr) return {};
+    std::string folder = here;
+    if (folder.back() != '/') folder += '/';
+    return folder + path;
+}
+}  // namespace
+
 std::string settingsFolder() {
     std::string folder;
     const char* install = std::getenv("GLIMMORA_INSTALL_DIR");
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    if (install && *install) folder = install;
-    else if (xdg && *xdg) folder = std::string(xdg) + "/glimmora";
-    else if (home && *home) folder = std::string(home) + "/.config/glimmora";
-    else return {};
+    if (install && *install) {
+        folder = absoluteFromHere(install);
+    } else if (xdg && xdg[0] == '/') {
+        folder = std::string(xdg) + "/glimmora";
+    } else if (home && *home) {
+        std::string base = absoluteFromHere(home);
+        if (!base.empty()) folder = base + "/.config/glimmora";
+    }
+    if (folder.empty()) return {};
     return makeDirectories(folder) ? folder : std::string();
 }
 

@@ -173,6 +173,56 @@ TEST(Scan, AddPhotoNameAppendsAndMarksTheStartPhoto) {
     longest += ".jpg";
     addPhotoName(*s, longest);
     EXPECT_EQ(std::string(s->photoNames[3].data()), longest);
+    // A name its slot cannot hold whole is not listed rather than listed cut.
+    addPhotoName(*s, std::string(kNameSize, 'n'));
+    EXPECT_EQ(s->photoCount, 4);
+    EXPECT_STREQ(s->photoNames[4].data(), "");
+}
+
+// A full list takes no further name, not even the start photo.
+TEST(Scan, AddPhotoNameOnAFullListChangesNothing) {
+    auto s = testing::freshState();
+    std::snprintf(s->startFileName.data(), s->startFileName.size(), "late.jpg");
+    for (int i = 0; i < kMaxPhotos; ++i) addPhotoName(*s, "p" + std::to_string(i) + ".jpg");
+    ASSERT_EQ(s->photoCount, kMaxPhotos);
+    s->currentIndex = 5;
+    int countBefore = s->photoCount;
+    addPhotoName(*s, "late.jpg");
+    EXPECT_EQ(s->photoCount, countBefore);
+    EXPECT_EQ(s->currentIndex, 5);
+    EXPECT_STREQ(s->photoNames[kMaxPhotos - 1].data(), "p1999.jpg");
+}
+
+// The dialog's full path: its folder becomes current, startPath keeps the whole path, and the
+// name after the last '/' is the start photo.
+TEST(EnterPhotoFolder, SplitsAtTheLastSlash) {
+    struct Case {
+        const char* path;  // "ABS" stands for the scratch folder
+        const char* folder;  // current directory and currentFolder afterwards; "ABS" likewise
+        const char* fileName;
+    } cases[] = {
+        {"ABS/photos/a.jpg", "ABS/photos", "a.jpg"},
+        {"ABS/photos/", "ABS/photos", ""},
+        {"photos/a.jpg", "ABS/photos", "a.jpg"},  // relative to the current directory
+        {"a.jpg", "ABS", "a.jpg"},                // a bare name: the current directory
+        {"/glimmora-typed.jpg", "/", "glimmora-typed.jpg"},
+        {"ABS/missing/a.jpg", "ABS", "a.jpg"},   // cannot be entered: stays put
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScratchFolder scratch;
+        scratch.write("photos/a.jpg");
+        auto abs = [&](std::string text) { return text.rfind("ABS", 0) == 0 ? scratch.path() + text.substr(3) : text; };
+        std::filesystem::current_path(scratch.path());
+        auto s = testing::freshState();
+        std::string path = abs(c.path);
+        std::snprintf(s->startPath.data(), s->startPath.size(), "%s", path.c_str());
+        enterPhotoFolder(*s);
+        EXPECT_EQ(std::filesystem::current_path().string(), abs(c.folder));
+        EXPECT_EQ(std::string(s->currentFolder.data()), abs(c.folder));
+        EXPECT_EQ(std::string(s->startPath.data()), path);
+        EXPECT_STREQ(s->startFileName.data(), c.fileName);
+    }
 }
 
 }  // namespace

@@ -79,6 +79,64 @@ TEST(InstallDir, TheSettingsFolderIsChosenAndCreatedWhenMissing) {
     }
 }
 
+// The current directory moves to the photos' folder after start-up, so a relative folder is
+// fixed against the start directory at once; a relative XDG_CONFIG_HOME is not a valid one.
+TEST(InstallDir, RelativeFoldersAreTakenFromTheStartDirectory) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> install, xdg, home;  // as given; "ABS" stands for the scratch folder
+        std::string expected;                           // relative to the scratch folder; "" for none
+    } cases[] = {
+        {"relative install dir", "relcfg", "ABS/X", "ABS/H", "relcfg"},
+        {"relative install dir below", "a/../b/cfg", std::nullopt, std::nullopt, "a/../b/cfg"},
+        {"relative xdg is ignored", std::nullopt, "X/conf", "ABS/H", "H/.config/glimmora"},
+        {"relative xdg and no home", std::nullopt, "X/conf", std::nullopt, ""},
+        {"relative home", std::nullopt, std::nullopt, "H", "H/.config/glimmora"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder scratch;
+        scratch.makeFolder("a");
+        std::filesystem::current_path(scratch.path());
+        auto given = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
+            if (!v || v->rfind("ABS", 0) != 0) return v;
+            return scratch.path() + v->substr(3);
+        };
+        EnvVar install("GLIMMORA_INSTALL_DIR", given(c.install));
+        EnvVar xdg("XDG_CONFIG_HOME", given(c.xdg));
+        EnvVar home("HOME", given(c.home));
+        auto s = testing::freshState();
+        readInstallDir(*s);
+        std::string expected = c.expected.empty() ? "" : scratch / c.expected;
+        EXPECT_EQ(std::string(s->installDir.data()), expected);
+        EXPECT_EQ(std::string(s->exifSettingsPath.data()), expected.empty() ? "" : expected + "/Exif.dta");
+        if (!expected.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(expected));
+        }
+        EXPECT_FALSE(std::filesystem::exists(scratch / "X"));
+    }
+}
+
+// What failed before: a relative install folder, and the current directory the photos' folder by
+// the time the settings are saved.
+TEST(SaveSettings, ARelativeInstallFolderIsWrittenAfterTheDirectoryMoved) {
+    ScratchFolder scratch;
+    std::filesystem::current_path(scratch.path());
+    ::setenv("GLIMMORA_INSTALL_DIR", "relcfg", 1);
+    scratch.write("relcfg/Exif.dta", Bytes{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    std::string viewed = scratch.makeFolder("photos");
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    ASSERT_EQ(s->captionFields.showDateTime, 1);
+    std::filesystem::current_path(viewed);
+    std::snprintf(s->currentFolder.data(), s->currentFolder.size(), "%s", viewed.c_str());
+    saveSettings(*s);
+    EXPECT_EQ(testing::readFile(scratch / "relcfg/Glimmora.ini"), bytesOf(viewed));
+    EXPECT_EQ(testing::readFile(scratch / "relcfg/Exif.dta"), (Bytes{0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "photos/relcfg"));
+    EXPECT_TRUE(std::filesystem::is_empty(viewed));
+}
+
 TEST(ExifSettings, TheFileSetsTheFlagsAndOnlyCaptionBytesClearTheHint) {
     struct Case {
         const char* name;

@@ -3,7 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/os.h"
 #include "tests/support/test_support.h"
@@ -41,6 +46,41 @@ TEST(Os, ACurrentDirectoryTooLongForTheBufferIsRefusedNotCut) {
     EXPECT_EQ(std::string(buffer.c_str()), scratch.path());
     EXPECT_FALSE(os::getCurrentDirectory(buffer.data(), scratch.path().size()));
     EXPECT_STREQ(buffer.c_str(), "");
+}
+
+// The search keeps only the first `limit` names of the order, yet the same ones a full sort
+// would give, and still counts every match.
+TEST(Os, FindMatchingNamesKeepsTheFirstNamesOfTheOrderAndCountsEveryMatch) {
+    ScratchFolder scratch;
+    std::vector<std::string> made;
+    for (int i = 0; i < 120; ++i) {
+        // Made in a scrambled order, with mixed case and names equal but for case.
+        int k = (i * 37) % 120;
+        char name[32];
+        std::snprintf(name, sizeof name, k % 3 == 0 ? "P%03d.JPG" : k % 3 == 1 ? "p%03d.jpg" : "_%03d.Jpg", k / 2);
+        made.push_back(scratch.write(name));
+    }
+    scratch.write("\xC3\xA4.jpg");
+    scratch.makeFolder("x.jpg");
+    scratch.write("a.bmp");
+    scratch.write("b.jpeg");
+    ASSERT_TRUE(os::setCurrentDirectory(scratch.path().c_str()));
+
+    os::MatchingNames all = os::findMatchingNames(".jpg", SIZE_MAX);
+    ASSERT_EQ(all.matched, all.first.size());
+    ASSERT_GT(all.matched, 100u);
+    EXPECT_TRUE(std::is_sorted(all.first.begin(), all.first.end(),
+                               [](const std::string& a, const std::string& b) { return os::ntfsNameLess(a, b); }));
+    EXPECT_EQ(all.first.back(), "\xC3\xA4.jpg");
+    for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(50), all.matched - 1,
+                              all.matched, all.matched + 7}) {
+        SCOPED_TRACE(limit);
+        os::MatchingNames some = os::findMatchingNames(".jpg", limit);
+        EXPECT_EQ(some.matched, all.matched);
+        std::vector<std::string> expected(all.first.begin(), all.first.begin() + std::min(limit, all.matched));
+        EXPECT_EQ(some.first, expected);
+    }
+    EXPECT_EQ(os::findMatchingNames(".png", 10).matched, 0u);
 }
 
 }  // namespace
