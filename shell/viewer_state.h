@@ -82,6 +82,14 @@ private:
 };
 
 struct ViewerState {
+    // One record for the whole run, never copied or moved: openDialogParams points into it, and
+    // the window procedures hold its address.
+    ViewerState() = default;
+    ViewerState(const ViewerState&) = delete;
+    ViewerState& operator=(const ViewerState&) = delete;
+    ViewerState(ViewerState&&) = delete;
+    ViewerState& operator=(ViewerState&&) = delete;
+
     // --- Photo list ---
     std::array<NameBuffer, kMaxPhotos> photoNames{};
     int photoCount = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 
 #include "shell/main_window.h"
 #include "tests/support/fake_window_system.h"
@@ -28,6 +29,10 @@ WindowHandle createWindow(ViewerState& s, FakeWindowSystem& ws) {
 }
 
 std::string currentDirectory() { return std::filesystem::current_path().string(); }
+
+// openDialogParams points into the record and the window procedures hold its address.
+static_assert(!std::is_copy_constructible_v<ViewerState> && !std::is_copy_assignable_v<ViewerState>);
+static_assert(!std::is_move_constructible_v<ViewerState> && !std::is_move_assignable_v<ViewerState>);
 
 TEST(CommandLine, QuoteCharactersAreDroppedWherever) {
     struct Case {
@@ -244,6 +249,60 @@ TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
         EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
         EXPECT_EQ(testing::readFile(scratch / "install/Exif.dta"), (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1}));
     }
+}
+
+// With no install folder nothing at all is saved: not into the current directory, not into the
+// root, where the empty folder's file paths would lead, and the flags are not even gathered.
+TEST(Shutdown, AnEmptyInstallFolderSavesNothing) {
+    ScratchFolder scratch;
+    scratch.write("a.jpg");
+    scratch.write("not-a-folder");
+    // An install folder that cannot be made (below a file) leaves installDir empty.
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "not-a-folder/glimmora").c_str(), 1);
+    std::filesystem::current_path(scratch.path());
+    const char* rootFiles[] = {"/Glimmora.ini", "/Exif.dta"};
+    bool rootHad[2] = {testing::fileExists(rootFiles[0]), testing::fileExists(rootFiles[1])};
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    ASSERT_TRUE(copyCommandLine(*s, "a.jpg"));  // a bare name: the scratch folder stays current
+    createWindow(*s, ws);
+    ASSERT_STREQ(s->installDir.data(), "");
+    ASSERT_EQ(currentDirectory(), scratch.path());
+    s->fillScreen = 1;
+    s->captionFields.showCamera = 1;
+
+    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::Close), 0);
+    EXPECT_FALSE(ws.alive.count(FakeWindowSystem::kMain));
+    EXPECT_TRUE(ws.quitPosted);
+    EXPECT_FALSE(testing::fileExists(scratch / "Glimmora.ini"));
+    EXPECT_FALSE(testing::fileExists(scratch / "Exif.dta"));
+    EXPECT_EQ(s->settingsRecord, (std::array<std::uint8_t, kSettingsRecordSize>{}));
+    for (int i = 0; i < 2; ++i) {
+        if (rootHad[i]) continue;
+        EXPECT_FALSE(testing::fileExists(rootFiles[i])) << rootFiles[i];
+        std::filesystem::remove(rootFiles[i]);  // a failed run leaves nothing behind
+    }
+}
+
+// A relative install folder is the one below the start directory, though the program ends in the
+// photos' folder.
+TEST(Shutdown, ARelativeInstallFolderIsSavedIntoBelowTheStartDirectory) {
+    ScratchFolder scratch;
+    scratch.write("photos/a.jpg");
+    std::filesystem::current_path(scratch.path());
+    ::setenv("GLIMMORA_INSTALL_DIR", "relcfg", 1);
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    ASSERT_TRUE(copyCommandLine(*s, "photos/a.jpg"));
+    createWindow(*s, ws);
+    ASSERT_EQ(currentDirectory(), scratch / "photos");
+    s->fillScreen = 1;
+
+    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::Close), 0);
+    std::string folder = scratch / "photos";
+    EXPECT_EQ(testing::readFile(scratch / "relcfg/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
+    EXPECT_EQ(testing::readFile(scratch / "relcfg/Exif.dta"), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_FALSE(testing::fileExists(scratch / "photos/relcfg"));
 }
 
 TEST(Shutdown, OtherAltCombinationsDoNothing) {
