@@ -1,6 +1,10 @@
-// libFuzzer target for the EXIF caption: any bytes as a loaded JPEG, every field on. The bytes
-// past the file in its last page are poisoned, so that a read beyond fileSize is reported even
-// though the page is mapped.
+// libFuzzer target for the EXIF caption: any bytes as a loaded JPEG, every field on. The file
+// sits at the start of whole mapped pages (one byte more than the file, so that an empty file
+// still has a buffer), and a read past fileSize but inside the last page would touch memory that
+// is there: every byte from the file's end to the end of that page is poisoned, so that such a
+// read is reported.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,9 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.captionText.fill('?');
     std::memset(s.captionText.data(), ' ', glimmora::kCaptionLength);
 
-    ASAN_POISON_MEMORY_REGION(s.fileBytes.data() + size, s.fileBytes.size() - size);
+    // The mapping ends on a page boundary, and so does the poisoned tail: ASan marks a region that
+    // runs to the end of its 8-byte granules exactly, even from a start inside one.
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t mapped = (s.fileBytes.size() + page - 1) / page * page;
+    std::uint8_t* const tail = s.fileBytes.data() + size;
+    const std::size_t tailSize = mapped - size;
+    ASAN_POISON_MEMORY_REGION(tail, tailSize);
     glimmora::buildCaption(s);
-    ASAN_UNPOISON_MEMORY_REGION(s.fileBytes.data() + size, s.fileBytes.size() - size);
+    ASAN_UNPOISON_MEMORY_REGION(tail, tailSize);
 
     if (::strnlen(s.captionText.data(), s.captionText.size()) > std::size_t(glimmora::kCaptionLength)) std::abort();
     s.fileBytes.release();
