@@ -26,6 +26,9 @@
 #include "platform/qt/qt_window_system.h"
 #include "tests/support/test_support.h"
 
+// QString is printed as its text when an expectation fails.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace glimmora::qt {
 namespace {
 

@@ -2,9 +2,6 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Qt and fontconfig keep memory until exit, which is no leak of the program's.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
