@@ -34,6 +34,7 @@ void bareDecode(const std::vector<unsigned char>& jpeg, unsigned char* out) {
 // The mapping that holds an address, from /proc/self/smaps: its size and the part of it that
 // transparent huge pages back, in KiB; -1 each when it cannot be read.
 struct MappingPages {
+    unsigned long start = 0;
     long sizeKiB = -1;
     long hugeKiB = -1;
 };
@@ -50,6 +51,7 @@ MappingPages mappingPages(const void* address) {
         if (std::sscanf(line, "%lx-%lx ", &start, &end) == 2) {
             if (inside) break;  // past the mapping
             inside = start <= at && at < end;
+            if (inside) found.start = start;
         } else if (inside && std::sscanf(line, "Size: %ld kB", &kib) == 1) {
             found.sizeKiB = kib;
         } else if (inside && std::sscanf(line, "AnonHugePages: %ld kB", &kib) == 1) {
@@ -113,9 +115,15 @@ int runPipelineBench(const std::vector<unsigned char>& jpeg) {
     std::printf("whole loadCurrentPhoto, fresh:    %6.1f ms (first photo, or a new size)\n", freshLoadMs);
     std::printf("ratio load / decode, recycled:    %6.3f (goal <= 1.10)\n", loadMs / bareMs);
     std::printf("ratio load / decode, fresh pages: %6.3f (goal <= 1.10)\n", freshLoadMs / bareMs);
-    std::printf("huge pages under the fresh rows:  %6.1f of %.1f MiB; under the file's bytes: %.1f of %.1f MiB\n",
-                double(freshRows.hugeKiB) / 1024.0, double(freshRows.sizeKiB) / 1024.0,
-                double(freshFile.hugeKiB) / 1024.0, double(freshFile.sizeKiB) / 1024.0);
+    // Neighbouring buffers asked for alike may share one mapping.
+    if (freshRows.start == freshFile.start) {
+        std::printf("huge pages under the fresh rows:  %6.1f of %.1f MiB (one mapping with the file's bytes)\n",
+                    double(freshRows.hugeKiB) / 1024.0, double(freshRows.sizeKiB) / 1024.0);
+    } else {
+        std::printf("huge pages under the fresh rows:  %6.1f of %.1f MiB; under the file's bytes: %.1f of %.1f MiB\n",
+                    double(freshRows.hugeKiB) / 1024.0, double(freshRows.sizeKiB) / 1024.0,
+                    double(freshFile.hugeKiB) / 1024.0, double(freshFile.sizeKiB) / 1024.0);
+    }
     std::printf("half turn of the rows:            %6.1f ms (median of %d)\n", median(turnTimes), kRuns);
     return 0;
 }
