@@ -43,6 +43,22 @@ Bytes flagsOf(const ViewerState& s) {
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+// With the three variables as given, readInstallDir chooses `expected` ("" for none), builds the
+// settings file's path in it and leaves the folder existing.
+void expectInstallDir(const std::optional<std::string>& install, const std::optional<std::string>& xdg,
+                      const std::optional<std::string>& home, const std::string& expected) {
+    EnvVar installVar("GLIMMORA_INSTALL_DIR", install);
+    EnvVar xdgVar("XDG_CONFIG_HOME", xdg);
+    EnvVar homeVar("HOME", home);
+    auto s = testing::freshState();
+    readInstallDir(*s);
+    EXPECT_EQ(std::string(s->installDir.data()), expected);
+    EXPECT_EQ(std::string(s->exifSettingsPath.data()), expected.empty() ? "" : expected + "/Exif.dta");
+    if (!expected.empty()) {
+        EXPECT_TRUE(std::filesystem::is_directory(expected));
+    }
+}
+
 TEST(InstallDir, TheSettingsFolderIsChosenAndCreatedWhenMissing) {
     struct Case {
         const char* name;
@@ -65,17 +81,7 @@ TEST(InstallDir, TheSettingsFolderIsChosenAndCreatedWhenMissing) {
             if (!v || v->empty()) return v;
             return scratch / *v;
         };
-        EnvVar install("GLIMMORA_INSTALL_DIR", in(c.install));
-        EnvVar xdg("XDG_CONFIG_HOME", in(c.xdg));
-        EnvVar home("HOME", in(c.home));
-        auto s = testing::freshState();
-        readInstallDir(*s);
-        std::string expected = c.expected.empty() ? "" : scratch / c.expected;
-        EXPECT_EQ(std::string(s->installDir.data()), expected);
-        EXPECT_EQ(std::string(s->exifSettingsPath.data()), expected.empty() ? "" : expected + "/Exif.dta");
-        if (!expected.empty()) {
-            EXPECT_TRUE(std::filesystem::is_directory(expected));
-        }
+        expectInstallDir(in(c.install), in(c.xdg), in(c.home), c.expected.empty() ? "" : scratch / c.expected);
     }
 }
 
@@ -102,17 +108,7 @@ TEST(InstallDir, RelativeFoldersAreTakenFromTheStartDirectory) {
             if (!v || v->rfind("ABS", 0) != 0) return v;
             return scratch.path() + v->substr(3);
         };
-        EnvVar install("GLIMMORA_INSTALL_DIR", given(c.install));
-        EnvVar xdg("XDG_CONFIG_HOME", given(c.xdg));
-        EnvVar home("HOME", given(c.home));
-        auto s = testing::freshState();
-        readInstallDir(*s);
-        std::string expected = c.expected.empty() ? "" : scratch / c.expected;
-        EXPECT_EQ(std::string(s->installDir.data()), expected);
-        EXPECT_EQ(std::string(s->exifSettingsPath.data()), expected.empty() ? "" : expected + "/Exif.dta");
-        if (!expected.empty()) {
-            EXPECT_TRUE(std::filesystem::is_directory(expected));
-        }
+        expectInstallDir(given(c.install), given(c.xdg), given(c.home), c.expected.empty() ? "" : scratch / c.expected);
         EXPECT_FALSE(std::filesystem::exists(scratch / "X"));
     }
 }
