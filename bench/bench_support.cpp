@@ -10,7 +10,7 @@
 #include <random>
 #include <utility>
 
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora::bench {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora::bench {
 

@@ -14,7 +14,7 @@
 #include "bench/bench_support.h"
 #include "decode/half_turn.h"
 #include "decode/load_photo.h"
-#include "shell/page_buffer.h"
+#include "base/page_buffer.h"
 
 namespace glimmora::bench {
 namespace {

@@ -2,8 +2,8 @@
 // The keyboard and the right mouse button.
 #include <cstdint>
 
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

@@ -2,8 +2,8 @@
 // The hover strip at the top of the screen and its six commands.
 #include <cstdint>
 
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

@@ -5,7 +5,7 @@
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
 #include "exif/caption_dialog.h"
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora {
 

@@ -21,8 +21,8 @@
 #include <optional>
 #include <span>
 
-#include "shell/page_buffer.h"
-#include "shell/viewer_state.h"
+#include "base/page_buffer.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

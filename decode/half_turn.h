@@ -1,6 +1,6 @@
 #pragma once
 // The photo turned by 180 degrees, for viewing only.
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
 // interface, whose error handler tells a fatal error from a warning at every step.
-#include "shell/page_buffer.h"
-#include "shell/viewer_state.h"
+#include "base/page_buffer.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

@@ -8,7 +8,7 @@
 #include "decode/jpeg_decoder.h"
 #include "decode/sniff.h"
 #include "exif/caption.h"
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the current photo into the one decoded image.
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

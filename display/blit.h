@@ -2,8 +2,8 @@
 // Block copies and fills on surfaces, clipped to the surfaces they touch.
 #include <cstdint>
 
-#include "display/surface.h"
-#include "shell/viewer_state.h"
+#include "base/surface.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The photo at 100% around the pointer while the left button is held.
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the photo goes on the screen: fit, Fill Screen and the pan offsets.
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

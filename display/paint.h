@@ -2,8 +2,8 @@
 // Frame painting: recomposing and copying repaints of the main window.
 #include <array>
 
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <span>
 
-#include "display/surface.h"
-#include "shell/viewer_state.h"
+#include "base/surface.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

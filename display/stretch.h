@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "display/surface.h"
+#include "base/surface.h"
 
 namespace glimmora {
 

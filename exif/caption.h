@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

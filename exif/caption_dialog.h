@@ -2,8 +2,8 @@
 // The dialog that chooses the caption's fields: twelve check boxes, OK and Cancel.
 #include <cstdint>
 
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

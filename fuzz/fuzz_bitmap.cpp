@@ -16,7 +16,7 @@
 #include "decode/sniff.h"
 #include "display/rows_to_surface.h"
 #include "display/stretch.h"
-#include "display/surface.h"
+#include "base/surface.h"
 
 namespace {
 

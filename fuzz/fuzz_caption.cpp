@@ -14,7 +14,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include "exif/caption.h"
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static auto state = std::make_unique<glimmora::ViewerState>();

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "settings/settings_files.h"
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora {
 namespace {

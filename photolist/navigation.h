@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-#include "shell/viewer_state.h"
-#include "shell/window_system.h"
+#include "base/viewer_state.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

@@ -9,6 +9,9 @@ fuzz_seconds=${FUZZ_SECONDS:-30}
 failed=()
 "$root/scripts/install-deps.sh"
 
+echo "== layers"
+"$root/scripts/check-layers.sh" || failed+=("layers")
+
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DGLIMMORA_FUZZ=ON -DGLIMMORA_BUILD_APP=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The install folder and the two settings files in it: "Exif.dta" (the twelve caption choices and
 // Fill Screen, 13 bytes) and "Glimmora.ini" (the last folder viewed, bare bytes).
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace glimmora {
 

@@ -9,7 +9,7 @@
 
 #include "platform/qt/qt_window_system.h"
 #include "shell/main_window.h"
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "display/surface.h"
+#include "base/surface.h"
 
 namespace glimmora::qt {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <map>
 
-#include "shell/window_system.h"
+#include "base/window_system.h"
 
 namespace glimmora::qt {
 

@@ -7,7 +7,7 @@
 #include "controls/menu_bar.h"
 #include "exif/caption_dialog.h"
 #include "shell/main_window.h"
-#include "shell/os.h"
+#include "base/os.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/test_support.h"
 

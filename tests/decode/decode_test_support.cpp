@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora::testing {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exif/caption.h"
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace glimmora::testing {
 

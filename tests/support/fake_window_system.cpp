@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/surface.h"
+#include "base/surface.h"
 
 namespace glimmora::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/window_system.h"
+#include "base/window_system.h"
 
 namespace glimmora::testing {
 

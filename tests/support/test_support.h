@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/viewer_state.h"
+#include "base/viewer_state.h"
 
 namespace glimmora::testing {
 

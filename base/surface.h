@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/page_buffer.h"
+#include "base/page_buffer.h"
 
 namespace glimmora {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/messages.h"
+#include "base/messages.h"
 
 namespace glimmora {
 

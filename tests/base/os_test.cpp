@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/os.h"
+#include "base/os.h"
 #include "tests/support/test_support.h"
 
 namespace glimmora {

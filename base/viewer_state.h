@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "display/surface.h"
-#include "shell/page_buffer.h"
-#include "shell/window_system.h"
+#include "base/surface.h"
+#include "base/page_buffer.h"
+#include "base/window_system.h"
 
 namespace glimmora {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <utility>
 
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora {
 

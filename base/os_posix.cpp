@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/os.h"
+#include "base/os.h"
 
 namespace glimmora::os {
 
