@@ -26,25 +26,28 @@ enum class Msg : std::uint32_t {
     RButtonDown = 0x0204,
 };
 
-// Virtual-key codes of the keys the viewer binds.
-enum VirtualKey : std::uint32_t {
-    VK_BACK = 0x08,
-    VK_RETURN = 0x0D,
-    VK_CONTROL = 0x11,
-    VK_ESCAPE = 0x1B,
-    VK_SPACE = 0x20,
-    VK_PRIOR = 0x21,
-    VK_NEXT = 0x22,
-    VK_END = 0x23,
-    VK_HOME = 0x24,
-    VK_LEFT = 0x25,
-    VK_UP = 0x26,
-    VK_RIGHT = 0x27,
-    VK_DOWN = 0x28,
-    VK_DELETE = 0x2E,
-    VK_F1 = 0x70,
-    VK_F4 = 0x73,
+// Virtual-key codes of the keys the viewer binds (Key::Right), the numbers Win32 gives them. Names
+// of the core's own, so that they stand beside <windows.h> and its VK_ macros.
+namespace Key {
+enum : std::uint32_t {
+    Back = 0x08,
+    Return = 0x0D,
+    Control = 0x11,
+    Escape = 0x1B,
+    Space = 0x20,
+    PageUp = 0x21,
+    PageDown = 0x22,
+    End = 0x23,
+    Home = 0x24,
+    Left = 0x25,
+    Up = 0x26,
+    Right = 0x27,
+    Down = 0x28,
+    Delete = 0x2E,
+    F1 = 0x70,
+    F4 = 0x73,
 };
+}  // namespace Key
 
 inline constexpr std::intptr_t makeLParam(unsigned low, unsigned high) {
     return static_cast<std::intptr_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));

@@ -75,7 +75,7 @@ public:
                                       int height, int id) = 0;
     virtual void setWindowText(WindowHandle window, std::string_view text) = 0;
     virtual void setFocus(WindowHandle window) = 0;
-    // True while Ctrl is held (bit 15 of GetKeyState(VK_CONTROL)).
+    // True while Ctrl is held, as of the message being handled.
     virtual bool isCtrlHeld() = 0;
 
     // --- Dialogs (modal; the owner's messages keep arriving while open) ---

@@ -11,7 +11,7 @@ void arrowKey(ViewerState& s, WindowSystem& ws, std::uint32_t key) {
         panPhoto(s, ws, key);
         return;
     }
-    if (key == VK_LEFT || key == VK_UP) previousPhoto(s, ws);
+    if (key == Key::Left || key == Key::Up) previousPhoto(s, ws);
     else nextPhoto(s, ws);
 }
 
@@ -20,34 +20,34 @@ void arrowKey(ViewerState& s, WindowSystem& ws, std::uint32_t key) {
 // Ctrl and Shift add nothing to the keys other than the arrows; Alt combinations never get here.
 void handleKeyDown(ViewerState& s, WindowSystem& ws, std::uint32_t virtualKey) {
     switch (virtualKey) {
-    case VK_BACK:
-    case VK_PRIOR:
+    case Key::Back:
+    case Key::PageUp:
         previousPhoto(s, ws);
         break;
-    case VK_RETURN:
-    case VK_SPACE:
-    case VK_NEXT:
+    case Key::Return:
+    case Key::Space:
+    case Key::PageDown:
         nextPhoto(s, ws);
         break;
-    case VK_ESCAPE:
+    case Key::Escape:
         reopenPhoto(s, ws, s.mainWindow);
         break;
-    case VK_END:
+    case Key::End:
         lastPhoto(s, ws);
         break;
-    case VK_HOME:
+    case Key::Home:
         firstPhoto(s, ws);
         break;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
+    case Key::Left:
+    case Key::Up:
+    case Key::Right:
+    case Key::Down:
         arrowKey(s, ws, virtualKey);
         break;
-    case VK_DELETE:
+    case Key::Delete:
         deleteCurrentPhoto(s, ws);
         break;
-    case VK_F1:
+    case Key::F1:
         showHelp(s, ws);
         break;
     default:

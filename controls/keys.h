@@ -16,7 +16,7 @@ void handleKeyDown(ViewerState& state, WindowSystem& ws, std::uint32_t virtualKe
 // '/' and '?' show the help; the caller passes every character on to the default handling.
 void handleChar(ViewerState& state, WindowSystem& ws, std::uint32_t character);
 void showHelp(ViewerState& state, WindowSystem& ws);
-// One Ctrl+arrow step in Fill Screen mode; `arrowKey` is VK_LEFT, VK_UP, VK_RIGHT or VK_DOWN.
+// One Ctrl+arrow step in Fill Screen mode; `arrowKey` is Key::Left, Key::Up, Key::Right or Key::Down.
 void panPhoto(ViewerState& state, WindowSystem& ws, std::uint32_t arrowKey);
 
 }  // namespace glimmora

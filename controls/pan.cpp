@@ -6,11 +6,11 @@ namespace glimmora {
 // only the opposite key, pressed while the axis' offset is exactly 0, lowers both flags of that
 // axis; the offsets move by whole steps, so panning back always passes through 0.
 void panPhoto(ViewerState& s, WindowSystem& ws, std::uint32_t arrowKey) {
-    bool vertical = arrowKey == VK_UP || arrowKey == VK_DOWN;
+    bool vertical = arrowKey == Key::Up || arrowKey == Key::Down;
     int& offset = vertical ? s.scrollY : s.scrollX;
-    int& guard = arrowKey == VK_UP ? s.stopUp
-               : arrowKey == VK_DOWN ? s.stopDown
-               : arrowKey == VK_LEFT ? s.stopLeft
+    int& guard = arrowKey == Key::Up ? s.stopUp
+               : arrowKey == Key::Down ? s.stopDown
+               : arrowKey == Key::Left ? s.stopLeft
                                      : s.stopRight;
     if (guard) return;
 
@@ -19,7 +19,7 @@ void panPhoto(ViewerState& s, WindowSystem& ws, std::uint32_t arrowKey) {
         (vertical ? s.stopDown : s.stopRight) = 0;
     }
     // Up and Left bring more of the top and left part into view.
-    offset += (arrowKey == VK_UP || arrowKey == VK_LEFT) ? panStep : -panStep;
+    offset += (arrowKey == Key::Up || arrowKey == Key::Left) ? panStep : -panStep;
 
     s.reloadPending = 1;
     s.rotated = 0;

@@ -62,7 +62,7 @@ void updateClientRect(ViewerState& s, std::intptr_t lParam) {
 std::intptr_t defaultWindowProc(WindowSystem& ws, WindowHandle window, Msg message, std::uintptr_t wParam,
                                 std::intptr_t) {
     // Alt+F4 becomes a close, and a close destroys the window.
-    bool altF4 = message == Msg::SysKeyDown && wParam == VK_F4;
+    bool altF4 = message == Msg::SysKeyDown && wParam == Key::F4;
     if (message == Msg::Close || altF4) ws.destroyWindow(window);
     return 0;
 }

@@ -62,9 +62,9 @@ TEST(Keys, TheKeyTableMovesThroughTheList) {
         std::uint32_t vk;
         int expected;
     } cases[] = {
-        {"Backspace", VK_BACK, 1}, {"Page Up", VK_PRIOR, 1},  {"Left", VK_LEFT, 1},    {"Up", VK_UP, 1},
-        {"Enter", VK_RETURN, 3},   {"Space", VK_SPACE, 3},    {"Page Down", VK_NEXT, 3}, {"Right", VK_RIGHT, 3},
-        {"Down", VK_DOWN, 3},      {"Home", VK_HOME, 0},      {"End", VK_END, 4},
+        {"Backspace", Key::Back, 1}, {"Page Up", Key::PageUp, 1},  {"Left", Key::Left, 1},    {"Up", Key::Up, 1},
+        {"Enter", Key::Return, 3},   {"Space", Key::Space, 3},    {"Page Down", Key::PageDown, 3}, {"Right", Key::Right, 3},
+        {"Down", Key::Down, 3},      {"Home", Key::Home, 0},      {"End", Key::End, 4},
     };
     for (const Case& c : cases) {
         for (bool ctrl : {false, true}) {
@@ -82,7 +82,7 @@ TEST(Keys, TheKeyTableMovesThroughTheList) {
 }
 
 TEST(Keys, InFillScreenModeArrowsWithoutCtrlStillNavigate) {
-    for (auto [vk, expected] : {std::pair{VK_UP, 1}, {VK_LEFT, 1}, {VK_DOWN, 3}, {VK_RIGHT, 3}}) {
+    for (auto [vk, expected] : {std::pair{Key::Up, 1}, {Key::Left, 1}, {Key::Down, 3}, {Key::Right, 3}}) {
         Viewer v;
         v.s->fillScreen = 1;
         v.key(vk);
@@ -93,7 +93,7 @@ TEST(Keys, InFillScreenModeArrowsWithoutCtrlStillNavigate) {
 }
 
 TEST(Keys, UnboundKeysDoNothingAndStillReturnZero) {
-    for (std::uint32_t vk : {0x41u, 0x5Au, 0x31u, 0x71u /* F2 */, std::uint32_t(VK_CONTROL), 0x2Du /* Insert */, 0u}) {
+    for (std::uint32_t vk : {0x41u, 0x5Au, 0x31u, 0x71u /* F2 */, std::uint32_t(Key::Control), 0x2Du /* Insert */, 0u}) {
         Viewer v;
         EXPECT_EQ(v.key(vk), 0) << vk;
         EXPECT_TRUE(v.ws.calls.empty()) << vk;
@@ -104,21 +104,21 @@ TEST(Keys, UnboundKeysDoNothingAndStillReturnZero) {
 
 TEST(Keys, DeleteSendsTheShownPhotoToTheTrash) {
     Viewer v;
-    v.key(VK_DELETE);
+    v.key(Key::Delete);
     EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{"/photos/p2.jpg"}));
     EXPECT_EQ(v.s->photoCount, 4);
 }
 
 TEST(Keys, EscapeWithoutAnInstallFolderEndsTheViewerWithoutADialog) {
     Viewer v;
-    v.key(VK_ESCAPE);
+    v.key(Key::Escape);
     EXPECT_EQ(v.ws.count("openFileDialog"), 0);
     EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
 }
 
 TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {
     Viewer v;
-    v.key(VK_F1);
+    v.key(Key::F1);
     EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, '?', 0), 0);
     EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, '/', 0), 0);
     EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::RButtonDown, 0, makeLParam(5, 500)), 0);
@@ -147,7 +147,7 @@ TEST(Pan, CtrlArrowsInFillScreenModeMoveTheOffsetByOneStep) {
     struct Case {
         std::uint32_t vk;
         int scrollX, scrollY;
-    } cases[] = {{VK_UP, 0, 20}, {VK_DOWN, 0, -20}, {VK_LEFT, 20, 0}, {VK_RIGHT, -20, 0}};
+    } cases[] = {{Key::Up, 0, 20}, {Key::Down, 0, -20}, {Key::Left, 20, 0}, {Key::Right, -20, 0}};
     for (const Case& c : cases) {
         Viewer v;
         v.s->fillScreen = 1;
@@ -172,10 +172,10 @@ TEST(Pan, ARaisedFlagGuardsItsKeyAndOnlyTheOtherKeyAtZeroClearsTheAxis) {
         int ViewerState::*otherFlag;
         int ViewerState::*offset;
     } cases[] = {
-        {"up", VK_UP, VK_DOWN, &ViewerState::stopUp, &ViewerState::stopDown, &ViewerState::scrollY},
-        {"down", VK_DOWN, VK_UP, &ViewerState::stopDown, &ViewerState::stopUp, &ViewerState::scrollY},
-        {"left", VK_LEFT, VK_RIGHT, &ViewerState::stopLeft, &ViewerState::stopRight, &ViewerState::scrollX},
-        {"right", VK_RIGHT, VK_LEFT, &ViewerState::stopRight, &ViewerState::stopLeft, &ViewerState::scrollX},
+        {"up", Key::Up, Key::Down, &ViewerState::stopUp, &ViewerState::stopDown, &ViewerState::scrollY},
+        {"down", Key::Down, Key::Up, &ViewerState::stopDown, &ViewerState::stopUp, &ViewerState::scrollY},
+        {"left", Key::Left, Key::Right, &ViewerState::stopLeft, &ViewerState::stopRight, &ViewerState::scrollX},
+        {"right", Key::Right, Key::Left, &ViewerState::stopRight, &ViewerState::stopLeft, &ViewerState::scrollX},
     };
     for (const Case& c : cases) {
         Viewer v;
@@ -210,37 +210,37 @@ TEST(Pan, CoverWidthFromTheCentreStopsAtTheTopAndStaysBlockedUntilDownAtZero) {
 
     int presses = 0;
     while (!v.s->stopUp && presses < 100) {
-        ASSERT_TRUE(v.pan(VK_UP));
+        ASSERT_TRUE(v.pan(Key::Up));
         ++presses;
     }
     EXPECT_EQ(presses, 9);
     EXPECT_EQ(v.s->scrollY, 180);
 
     // The blocked key changes nothing and asks for no repaint.
-    EXPECT_FALSE(v.pan(VK_UP));
+    EXPECT_FALSE(v.pan(Key::Up));
     EXPECT_EQ(v.s->scrollY, 180);
     EXPECT_EQ(v.s->reloadPending, 0);
 
     // Down moves back; Up stays blocked on the way, also at 0.
     for (int y = 160; y >= 0; y -= 20) {
-        ASSERT_TRUE(v.pan(VK_DOWN));
+        ASSERT_TRUE(v.pan(Key::Down));
         EXPECT_EQ(v.s->scrollY, y);
-        EXPECT_FALSE(v.pan(VK_UP)) << "at " << y;
+        EXPECT_FALSE(v.pan(Key::Up)) << "at " << y;
     }
     EXPECT_EQ(v.s->stopUp, 1);
 
     // Down at exactly 0 clears both vertical flags and moves to -20; Up then works again.
-    ASSERT_TRUE(v.pan(VK_DOWN));
+    ASSERT_TRUE(v.pan(Key::Down));
     EXPECT_EQ(v.s->scrollY, -20);
     EXPECT_EQ(v.s->stopUp, 0);
     EXPECT_EQ(v.s->stopDown, 0);
-    EXPECT_TRUE(v.pan(VK_UP));
+    EXPECT_TRUE(v.pan(Key::Up));
     EXPECT_EQ(v.s->scrollY, 0);
 
     // A navigation resets the whole pan state.
     v.s->stopUp = 1;
     v.ws.ctrlHeld = false;
-    v.key(VK_RIGHT);
+    v.key(Key::Right);
     EXPECT_EQ(v.s->scrollY, 0);
     EXPECT_EQ(v.s->stopUp, 0);
 }

@@ -136,7 +136,7 @@ TEST(Deletion, DeletingTheOnlyPhotoEmptiesTheListAndAFurtherDeleteAsksNothing) {
     EXPECT_EQ(v.name(0), "");
 
     v.ws.calls.clear();
-    handleKeyDown(*v.s, v.ws, VK_DELETE);
+    handleKeyDown(*v.s, v.ws, Key::Delete);
     deleteCurrentPhoto(*v.s, v.ws);
     EXPECT_TRUE(v.ws.calls.empty());
     EXPECT_EQ(v.ws.trashPaths.size(), 1u);

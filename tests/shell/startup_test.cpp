@@ -230,7 +230,7 @@ TEST(Startup, CancelledDialogEndsWithCodeZeroAndWritesTheSettingsBackAsRead) {
 }
 
 TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
-    for (auto [message, key] : {std::pair{Msg::SysKeyDown, std::uint32_t(VK_F4)}, std::pair{Msg::Close, 0u}}) {
+    for (auto [message, key] : {std::pair{Msg::SysKeyDown, std::uint32_t(Key::F4)}, std::pair{Msg::Close, 0u}}) {
         ScratchFolder scratch;
         ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
         scratch.write("photos/a.jpg");
@@ -313,7 +313,7 @@ TEST(Shutdown, OtherAltCombinationsDoNothing) {
     FakeWindowSystem ws;
     ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/a.jpg"));
     createWindow(*s, ws);
-    for (std::uint32_t key : {std::uint32_t(VK_F1), std::uint32_t(VK_ESCAPE), std::uint32_t('X'), 0u})
+    for (std::uint32_t key : {std::uint32_t(Key::F1), std::uint32_t(Key::Escape), std::uint32_t('X'), 0u})
         EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::SysKeyDown, key), 0);
     EXPECT_TRUE(ws.alive.count(FakeWindowSystem::kMain));
     EXPECT_FALSE(ws.quitPosted);
@@ -357,7 +357,7 @@ TEST(Esc, EndsTheProgramWhenNoNewPhotoIsChosen) {
         ASSERT_EQ(createWindow(*s, ws), FakeWindowSystem::kMain);
         ASSERT_EQ(s->installDir[0] == '\0', start == Start::EmptyInstallFolder);
 
-        EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, VK_ESCAPE), 0);
+        EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape), 0);
         EXPECT_FALSE(ws.alive.count(FakeWindowSystem::kMain));
         EXPECT_TRUE(ws.quitPosted);
         EXPECT_EQ(ws.quitCode, 0);
@@ -389,7 +389,7 @@ TEST(Esc, ReopensAChosenPhotoRescansAndKeepsThePan) {
     s->rotated = 1;
     s->reloadPending = 0;
     ws.openDialogAnswers.push_back(scratch / "second/c.bmp");
-    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, VK_ESCAPE), 0);
+    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape), 0);
 
     // The second dialog proposes the photo chosen last and opens in the folder viewed.
     ASSERT_EQ(ws.openDialogParamsSeen.size(), 2u);
@@ -423,7 +423,7 @@ TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {
     createWindow(*s, ws);
     ASSERT_EQ(s->currentIndex, 2);
     ws.openDialogAnswers.push_back(scratch / "second/typed.jpg");
-    ws.send(FakeWindowSystem::kMain, Msg::KeyDown, VK_ESCAPE);
+    ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape);
     EXPECT_EQ(std::string(s->currentFolder.data()), scratch / "second");
     EXPECT_EQ(s->photoCount, 1);
     EXPECT_EQ(s->currentIndex, 2);  // beyond the new list: names no photo
