@@ -64,7 +64,10 @@ Surface reuseOrMake(Surface spare, int width, int height, bool& reused) {
     return makeSurface(width, height);
 }
 
-void composeFrameInto(ViewerState& s, Surface spareFrame, Surface spareFull) {
+// Makes both surfaces (taking the spares' pages when their size is the same), converts the source
+// rows into fullImageSurface, lays the photo out, stretches it onto windowSurface, fills the
+// borders and captures the result into frameSurface.
+void composeFrame(ViewerState& s, Surface spareFrame, Surface spareFull) {
     // A new frame starts from what the window shows: where nothing is drawn, that stays.
     fitWindowSurface(s);
     bool frameReused = false, fullReused = false;
@@ -108,8 +111,6 @@ void composeFrameInto(ViewerState& s, Surface spareFrame, Surface spareFull) {
 
 }  // namespace
 
-void composeFrame(ViewerState& s) { composeFrameInto(s, Surface{}, Surface{}); }
-
 void presentFrame(ViewerState& s, WindowSystem& ws) {
     fitWindowSurface(s);
     if (s.fullSizeView) {
@@ -145,7 +146,7 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
             break;
         }
         if (s.rotated) makeTurnedCopy(s);
-        composeFrameInto(s, std::move(spareFrame), std::move(spareFull));
+        composeFrame(s, std::move(spareFrame), std::move(spareFull));
     }
     presentFrame(s, ws);
     if (s.showMenuHint) {

@@ -22,10 +22,6 @@ struct BorderFills {
 };
 BorderFills borderFills(const ViewerState& state);
 
-// Makes both surfaces, converts the source rows into fullImageSurface, lays the photo out,
-// stretches it onto windowSurface, fills the borders and captures the result into frameSurface.
-void composeFrame(ViewerState& state);
-
 // Shows the frame (or the photo at 100% during the full-size view) and sets the strip's text
 // while the strip is shown.
 void presentFrame(ViewerState& state, WindowSystem& ws);

@@ -6,7 +6,9 @@
 
 #include <libyuv/convert_argb.h>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "display/simd.h"
+
+#if GLIMMORA_X86_SIMD
 #include <immintrin.h>
 #endif
 
@@ -32,7 +34,7 @@ void convert32(const std::uint8_t* in, std::uint32_t* out, int width) {
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
 // B, G, R rows widened with SSSE3 byte shuffles and written with streaming stores: the surface is
 // read later (the full-size view), not now, so its lines are neither fetched before being written
 // nor kept in the cache in place of the photo's rows.
@@ -123,7 +125,7 @@ void convertRows(Surface& target, const RowConversion& c, int from, int to) {
         return c.rows.data() + index * c.rowLength;
     };
     const int count = int(drawTo - drawFrom);
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
     if (c.bits == 24 && __builtin_cpu_supports("ssse3")) {
         for (std::int64_t y = drawFrom; y < drawTo; ++y) convert24Streaming(storedRow(y), target.row(int(y)), c.width);
         _mm_sfence();  // the streamed lines are in memory before anyone reads the surface

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#include "display/simd.h"
+
+#if GLIMMORA_X86_SIMD
 #include <immintrin.h>
 #endif
 
@@ -59,7 +61,7 @@ void sumGroupPortable(std::int32_t* sum, const RowGroup& g, std::size_t n, bool 
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
 inline std::int32_t weightPair(std::int16_t low, std::int16_t high) {
     return std::int32_t(std::uint16_t(low) | (std::uint32_t(std::uint16_t(high)) << 16));
 }
@@ -140,7 +142,7 @@ std::size_t sumRowsVector(std::int32_t* sum, const RowGroup& g, std::size_t n, i
 // skipping trailing pairs whose weights are 0.
 void sumGroup(std::int32_t* sum, const RowGroup& g, std::size_t n, bool start, StretchKernel kernel) {
     std::size_t done = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
     if (kernel != StretchKernel::Portable) {
         int pairs = kGroupRows / 2;
         while (pairs > 1 && g.weight[2 * pairs - 2] == 0 && g.weight[2 * pairs - 1] == 0) --pairs;
@@ -182,7 +184,7 @@ void horizontalPass(const std::int32_t* sums, int sumFirst, int pixelBytes, cons
             std::memcpy(&v, column, sizeof v);
             total += __builtin_convertvector(v, PixelF) * scale[std::size_t(t)];
         }
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
         // Rounded, and saturated to bytes by the packs; the fourth byte becomes opaque.
         __m128i rounded = _mm_cvttps_epi32(_mm_add_ps(reinterpret_cast<__m128>(total), _mm_set1_ps(0.5f)));
         __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
@@ -199,7 +201,7 @@ void horizontalPass(const std::int32_t* sums, int sumFirst, int pixelBytes, cons
 
 }  // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
 // The horizontal weights laid out for AVX2: every target pixel gets the same number of pairs of
 // overlaps (the most any has), each pair as eight floats (the first overlap's weight four times,
 // then the second's); the pairs a pixel does not need weigh the pixels after its own by 0. With
@@ -276,7 +278,7 @@ __attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums
 #endif
 
 StretchKernel bestStretchKernel() {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
     return __builtin_cpu_supports("avx2") ? StretchKernel::Avx2 : StretchKernel::Sse2;
 #else
     return StretchKernel::Portable;
@@ -356,7 +358,7 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
     std::vector<float> scale(across.weight.size());
     for (std::size_t t = 0; t < scale.size(); ++t) scale[t] = float(across.weight[t]) * norm;
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
     const PairedTaps paired = kernel == StretchKernel::Avx2 ? pairTaps(across, scale) : PairedTaps{};
 #endif
     auto sourceBytes = [&](int row) {
@@ -379,7 +381,7 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
             sumGroup(sums.data(), group, sumBytes, t == 0, kernel);
         }
         std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
-#if defined(__x86_64__) && defined(__GNUC__)
+#if GLIMMORA_X86_SIMD
         if (kernel == StretchKernel::Avx2) {
             if (pixelBytes == 4) horizontalPassAvx2<4>(sums.data(), sumFirst, across, paired, out, x1 - x0);
             else horizontalPassAvx2<3>(sums.data(), sumFirst, across, paired, out, x1 - x0);
