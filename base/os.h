@@ -4,6 +4,7 @@
 // Windows build would replace.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,26 @@ std::size_t readBytesAt(const File& file, void* into, std::size_t size, std::uin
 // Writes all `size` bytes; false when any could not be written.
 bool writeBytes(const File& file, const void* from, std::size_t size);
 
+// --- Paths: the core splits and joins them only through these ---
+
+// True for a character that separates a path's parts.
+bool isPathSeparator(char c);
+// True for a path that names the same file whatever the current directory is.
+bool isAbsolutePath(std::string_view path);
+// Where a path's folder ends and its name starts: the folder is path[0, folderEnd), the name
+// path[nameStart, end). The split is at the last separator; a path directly below the root keeps
+// the root as its folder, and a bare name has no folder (folderEnd 0): it lies in the current
+// directory.
+struct PathSplit {
+    std::size_t folderEnd = 0;
+    std::size_t nameStart = 0;
+};
+PathSplit splitPath(std::string_view path);
+// `folder`, a separator (none when the folder already ends in one) and `name` into `to` with a
+// terminator; an empty folder is the root. A path that does not fit is refused, never cut: false, and `to` holds an empty
+// string.
+bool joinPath(std::span<char> to, std::string_view folder, std::string_view name);
+
 // The process's current directory.
 bool setCurrentDirectory(const char* path);
 // Writes the current directory with its terminator into `into`; false (and an empty string)
@@ -67,7 +88,8 @@ bool ntfsNameLess(std::string_view a, std::string_view b);
 void* allocatePages(std::size_t size);
 void releasePages(void* pages, std::size_t size);
 
-// The folder holding the running executable, without a trailing '/'; empty when unknown.
+// The folder holding the running executable, without a trailing separator (the root excepted);
+// empty when unknown.
 std::string executableFolder();
 // The settings folder: $GLIMMORA_INSTALL_DIR, else $XDG_CONFIG_HOME/glimmora, else
 // $HOME/.config/glimmora, created when missing; empty when none can be had or made. Always an

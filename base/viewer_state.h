@@ -81,9 +81,15 @@ private:
     };
 };
 
+// Set once by a start without a photo path, which asks in the open-file dialog; Esc asks again
+// only then, as the dialog's owner.
+struct OpenDialogParams {
+    bool filled = false;
+    WindowHandle owner = 0;
+};
+
 struct ViewerState {
-    // One record for the whole run, never copied or moved: openDialogParams points into it, and
-    // the window procedures hold its address.
+    // One record for the whole run, never copied or moved: the window procedures hold its address.
     ViewerState() = default;
     ViewerState(const ViewerState&) = delete;
     ViewerState& operator=(const ViewerState&) = delete;
@@ -112,7 +118,6 @@ struct ViewerState {
     int rotated = 0;
     int menuBarShown = 0;
     int fullSizeView = 0;
-    int decodeFailed = 0;
 
     CaptionFieldSelection captionFields;
 
@@ -136,9 +141,6 @@ struct ViewerState {
     int imageByteSize = 0;
     BitmapInfo bitmapInfo{};
     BitmapInfoHeader jpegInfoHeader{};
-    std::array<std::uint8_t, 14> bmpFileHeader{};
-    int bmpHeaderBytes = 0;
-    int bmpPixelBytes = 0;
     int jpegStatus = 0;
 
     // --- Layout result ---

@@ -4,6 +4,7 @@
 // program; the recording fake implements it for tests.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/messages.h"
@@ -12,20 +13,12 @@ namespace glimmora {
 
 struct Surface;
 
-// The open-file dialog's parameters: filled once by the start-up without a command line and used
-// again by the re-open of Esc. `file` holds the proposed name and receives the chosen full path;
-// `fileTitle` receives the chosen name alone.
-struct OpenDialogParams {
-    bool filled = false;
+// What the open-file dialog is asked: the folder it opens in and the name it proposes there (a
+// bare name or a full path; empty for none). It lists the JPEG and bitmap files.
+struct OpenFileRequest {
     WindowHandle owner = 0;
-    const char* filterDescription = nullptr;  // "*.jpg;*.bmp"
-    const char* filterPattern = nullptr;      // " *.jpg;*.bmp"
-    char* file = nullptr;
-    std::size_t maxFile = 0;
-    char* fileTitle = nullptr;
-    std::size_t maxFileTitle = 0;
-    const char* initialDir = nullptr;
-    const char* defaultExtension = nullptr;   // "*.jpg"
+    std::string_view initialFolder;
+    std::string_view proposedName;
 };
 
 // The controls of a running modal dialog, as its dialog procedure sees them.
@@ -81,18 +74,19 @@ public:
     // --- Dialogs (modal; the owner's messages keep arriving while open) ---
     // An OK box; `title` null means the platform's default title.
     virtual void messageBox(WindowHandle owner, std::string_view text, const char* title) = 0;
-    // True when a file was chosen; its full path is then in params.file and its name in
-    // params.fileTitle.
-    virtual bool openFileDialog(OpenDialogParams& params) = 0;
+    // The chosen file's full path; empty when the dialog was cancelled or failed.
+    virtual std::string openFileDialog(const OpenFileRequest& request) = 0;
     // Runs the dialog built from the named template in resources/ with no owner, to its end;
     // returns the value given to endDialog, or -1 when it cannot be made.
     virtual std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) = 0;
 
     // --- Shell and processes ---
-    // Asks "Move NAME to the trash?" and moves the file into the desktop's trash; never deletes.
+    // Asks "Move NAME to the trash?" and moves the one file `path` names into the desktop's trash
+    // (the recycle bin); never deletes.
     virtual TrashOutcome moveToTrash(WindowHandle owner, const char* path) = 0;
-    // Starts `program` detached with `argument` as its one argument in `workingDirectory`, never
-    // through a shell; false when it cannot be started.
+    // Starts the program at the absolute path `program` detached, with `argument` as its one
+    // argument and `workingDirectory` as its current directory, never through a shell or a parsed
+    // command line; false when it cannot be started.
     virtual bool startDetached(const char* program, const char* argument, const char* workingDirectory) = 0;
     virtual void pause(int milliseconds) = 0;
 };

@@ -41,7 +41,7 @@ public:
     void messageBox(WindowHandle, std::string_view text, const char*) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", int(text.size()), text.data());
     }
-    bool openFileDialog(OpenDialogParams&) override { return false; }
+    std::string openFileDialog(const OpenFileRequest&) override { return {}; }
     std::intptr_t dialogBox(std::string_view, DialogProc) override { return -1; }
     TrashOutcome moveToTrash(WindowHandle, const char*) override { return TrashOutcome::Declined; }
     bool startDetached(const char*, const char*, const char*) override { return false; }

@@ -11,9 +11,6 @@ inline constexpr int kMenuBarHeight = 25;
 inline constexpr int kMenuBarId = 90;
 inline constexpr int kMenuButtonId = 92;
 
-// "Tintor ", a name of up to 259 bytes and the terminator.
-inline constexpr int kTintorCommandLineSize = 7 + kNameSize;
-
 // The main window's mouse move: y < 25 shows the strip, y >= 25 removes it.
 void handleMouseMove(ViewerState& state, WindowSystem& ws, std::intptr_t lParam);
 void createMenuBar(ViewerState& state, WindowSystem& ws);

@@ -1,5 +1,3 @@
-#include <array>
-#include <cstring>
 #include <string>
 
 #include "controls/keys.h"
@@ -45,17 +43,10 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
     bool havePhoto = s.currentIndex >= 0 && s.currentIndex < s.photoCount;
     if (havePhoto) {
         const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
-        std::size_t nameLength = ::strnlen(name, kNameSize - 1);
-
-        // "Tintor " and the name, as a command line would read; the name fits by its slot's size.
-        std::array<char, kTintorCommandLineSize> tintorCommandLine{};
-        std::memcpy(tintorCommandLine.data(), "Tintor ", 7);
-        std::memcpy(tintorCommandLine.data() + 7, name, nameLength);
-        const char* argument = tintorCommandLine.data() + 7;
-
         std::string folder = os::executableFolder();
-        std::string program = folder + "/Tintor";
-        bool started = !folder.empty() && ws.startDetached(program.c_str(), argument, s.currentFolder.data());
+        PathBuffer program{};
+        bool started = !folder.empty() && os::joinPath(program, folder, "Tintor") &&
+                       ws.startDetached(program.data(), name, s.currentFolder.data());
         if (!started) ws.messageBox(s.mainWindow, "Tintor.exe isn't in the same folder Glimmora.exe is in.", nullptr);
     }
     s.reloadPending = 1;

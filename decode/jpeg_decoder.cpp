@@ -133,10 +133,7 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
     // Sizes in 64 bits: a photo whose rows do not fit the 32-bit byte size is too big.
     const std::uint64_t rowLength = dibRowLength(std::uint64_t(width), 24);
     const std::uint64_t byteSize = rowLength * std::uint64_t(height);
-    if (byteSize > std::uint64_t(INT32_MAX)) {
-        s.decodeFailed = 1;
-        return false;
-    }
+    if (byteSize > std::uint64_t(INT32_MAX)) return false;
     s.imageByteSize = int(byteSize);
 
     const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
@@ -146,10 +143,7 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
         spare.release();
         s.pixels = PageBuffer::allocate(std::size_t(byteSize));
     }
-    if (!s.pixels) {
-        s.decodeFailed = 1;
-        return false;
-    }
+    if (!s.pixels) return false;
     // A success has written every row, so nothing of a previous photo's rows on recycled pages
     // survives but the pads; a failure ends the program.
     s.jpegStatus = readRows(reader, s.pixels.data(), std::size_t(rowLength));

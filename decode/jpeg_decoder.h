@@ -11,9 +11,9 @@ namespace glimmora {
 // bitmapInfo (from jpegInfoHeader, biHeight = -imageHeight). The pixels are those of djpeg's
 // default decode. Sets jpegStatus: 0 when the library produced the whole picture (warnings about a
 // damaged but decodable stream, which the library completes, are no failure), otherwise nonzero:
-// the library's error code, or negative for more than 500 scans. Sets decodeFailed when the photo
-// is too big for 32-bit sizes or its buffer cannot be had. True on success, and then every row
-// has been written.
+// the library's error code, or negative for more than 500 scans. A photo too big for 32-bit sizes,
+// or whose buffer cannot be had, fails with jpegStatus 0 and no pixels. True on success, and then
+// every row has been written.
 // `spare`, the previous photo's released rows, lends its pages when the new rows need about as
 // many bytes: the first write to fresh pages costs a seventh of a large decode. It is released
 // otherwise.

@@ -48,11 +48,6 @@ LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
 LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
     std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize));
     if (!image) return notAPhoto(s, ws);
-    std::memcpy(s.bmpFileHeader.data(), s.fileBytes.data(), s.bmpFileHeader.size());
-    // What the file really holds, not what its header states; held to the fields' range.
-    auto clamped = [](std::uint32_t n) { return int(std::min<std::uint32_t>(n, INT32_MAX)); };
-    s.bmpHeaderBytes = clamped(image->pixelOffset - 14);
-    s.bmpPixelBytes = clamped(s.fileSize - image->pixelOffset);
     s.bitmapInfo.header = image->header;
     s.bitmapInfo.colour = {};
     s.pixels = std::move(image->pixels);

@@ -11,25 +11,9 @@ namespace {
 
 constexpr const char* kTooManyFiles = "There are over 2,000 files in this directory!";
 
-// Where a photo path's folder ends and its name starts: the folder is path[0, folderEnd), the name
-// starts at nameStart. The split is at the last '/' after position 0. A path directly below the
-// root keeps that '/' as its folder; a bare name has no folder (folderEnd 0) and lies in the
-// current directory.
-struct PathSplit {
-    std::size_t folderEnd = 0;
-    std::size_t nameStart = 0;
-};
-
-PathSplit splitPhotoPath(std::string_view path) {
-    std::size_t sep = path.rfind('/');
-    if (sep != std::string_view::npos && sep != 0) return {sep, sep + 1};
-    if (!path.empty() && path[0] == '/') return {1, 1};
-    return {0, 0};
-}
-
 // Makes the folder part of startPath current (a bare name stays in the current directory) and
 // reads the current directory back into currentFolder. startPath is left as it was.
-void enterFolderOf(ViewerState& s, PathSplit split) {
+void enterFolderOf(ViewerState& s, os::PathSplit split) {
     if (split.folderEnd != 0) {
         char kept = s.startPath[split.folderEnd];
         s.startPath[split.folderEnd] = '\0';
@@ -49,7 +33,7 @@ void enterFolderOf(ViewerState& s, PathSplit split) {
 }
 
 // The start photo's name from startPath.
-void takeStartFileName(ViewerState& s, PathSplit split) {
+void takeStartFileName(ViewerState& s, os::PathSplit split) {
     std::string_view path(s.startPath.data());
     if (!copyString(s.startFileName, path.substr(std::min(split.nameStart, path.size())))) {
         // No start photo then: no listed name equals an empty one, so the scan keeps
@@ -68,11 +52,20 @@ bool sameIgnoringAsciiCase(std::string_view a, const char* b) {
     return true;
 }
 
+// Asks for a photo in the open-file dialog, proposing startPath in currentFolder; the chosen full
+// path replaces startPath. False when the dialog was cancelled, or never set up, or chose a path
+// too long for startPath (refused, never cut).
+bool askForPhoto(ViewerState& s, WindowSystem& ws) {
+    if (!s.openDialogParams.filled) return false;
+    std::string chosen = ws.openFileDialog({s.openDialogParams.owner, s.currentFolder.data(), s.startPath.data()});
+    return !chosen.empty() && copyString(s.startPath, chosen);
+}
+
 }  // namespace
 
 void startFromCommandLine(ViewerState& s) {
     std::size_t length = static_cast<std::size_t>(s.startPathLength);
-    PathSplit split = splitPhotoPath(std::string_view(s.startPath.data(), length));
+    os::PathSplit split = os::splitPath(std::string_view(s.startPath.data(), length));
     takeStartFileName(s, split);
     enterFolderOf(s, split);
     // startPath keeps the folder part only; a bare name's folder is the current directory, so
@@ -85,28 +78,15 @@ void startFromCommandLine(ViewerState& s) {
 }
 
 bool startFromDialog(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
-    OpenDialogParams& p = s.openDialogParams;
-    p = OpenDialogParams{};
-    p.filled = true;
-    p.owner = owner;
-    p.filterDescription = "*.jpg;*.bmp";
-    p.filterPattern = " *.jpg;*.bmp";
-    p.file = s.startPath.data();
-    p.maxFile = s.startPath.size();
-    p.fileTitle = s.startFileName.data();
-    p.maxFileTitle = s.startFileName.size();
-    p.initialDir = s.currentFolder.data();
-    p.defaultExtension = "*.jpg";
-
+    s.openDialogParams = {true, owner};
     loadLastFolder(s);
-
-    if (!ws.openFileDialog(p)) return false;
+    if (!askForPhoto(s, ws)) return false;
     enterPhotoFolder(s);
     return true;
 }
 
 void enterPhotoFolder(ViewerState& s) {
-    PathSplit split = splitPhotoPath(s.startPath.data());
+    os::PathSplit split = os::splitPath(s.startPath.data());
     enterFolderOf(s, split);
     takeStartFileName(s, split);
 }
@@ -136,7 +116,7 @@ void scanFolder(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
 }
 
 void reopenPhoto(ViewerState& s, WindowSystem& ws, WindowHandle window) {
-    if (s.installDir[0] == '\0' || !s.openDialogParams.filled || !ws.openFileDialog(s.openDialogParams)) {
+    if (s.installDir[0] == '\0' || !askForPhoto(s, ws)) {
         ws.destroyWindow(window);
         return;
     }

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
+
+#include "base/os.h"
 
 namespace glimmora {
 namespace {
@@ -55,33 +58,16 @@ void lastPhoto(ViewerState& s, WindowSystem& ws) {
     showPhoto(s, ws);
 }
 
-bool buildDeletePath(std::span<char> deletePath, std::string_view folder, std::string_view name) {
-    std::size_t length = folder.size() + 1 + name.size();
-    if (deletePath.size() < 2) return false;
-    if (length + 2 > deletePath.size()) {
-        deletePath[0] = '\0';
-        deletePath[1] = '\0';
-        return false;
-    }
-    std::memcpy(deletePath.data(), folder.data(), folder.size());
-    deletePath[folder.size()] = '/';
-    std::memcpy(deletePath.data() + folder.size() + 1, name.data(), name.size());
-    deletePath[length] = '\0';
-    deletePath[length + 1] = '\0';
-    return true;
-}
-
 void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     if (listIsEmpty(s) || s.currentIndex < 0 || s.currentIndex >= s.photoCount) return;
 
     // The photo sent away is always the one shown. Without the folder's absolute path (the
     // current directory could not be read) the path would name some other file: send nothing.
-    const char* folder = s.currentFolder.data();
-    if (folder[0] != '/') return;
+    std::string_view folder(s.currentFolder.data(), ::strnlen(s.currentFolder.data(), kPathSize));
+    if (!os::isAbsolutePath(folder)) return;
     std::array<char, kDeletePathSize> deletePath{};
     const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
-    if (!buildDeletePath(deletePath, {folder, ::strnlen(folder, kPathSize)}, {name, ::strnlen(name, kNameSize)}))
-        return;
+    if (!os::joinPath(deletePath, folder, {name, ::strnlen(name, kNameSize)})) return;
 
     // Declined or failed: the list, the index, the pan state and the screen stay as they were.
     if (ws.moveToTrash(s.mainWindow, deletePath.data()) != TrashOutcome::Moved) return;

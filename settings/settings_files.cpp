@@ -11,27 +11,13 @@ namespace {
 constexpr const char* kExifSettingsName = "Exif.dta";
 constexpr const char* kLastFolderName = "Glimmora.ini";
 
-// folder + '/' + name into `to`; an empty path when it does not fit, so that nothing is opened
-// under a cut name.
-void joinPath(PathBuffer& to, const char* folder, const char* name) {
-    std::size_t a = std::strlen(folder);
-    std::size_t b = std::strlen(name);
-    if (a + 1 + b + 1 > to.size()) {
-        to[0] = '\0';
-        return;
-    }
-    std::memcpy(to.data(), folder, a);
-    to[a] = '/';
-    std::memcpy(to.data() + a + 1, name, b + 1);
-}
-
 }  // namespace
 
 void readInstallDir(ViewerState& s) {
     std::string folder = os::settingsFolder();
     if (folder.empty() || folder.size() + 1 > s.installDir.size()) return;
     std::memcpy(s.installDir.data(), folder.c_str(), folder.size() + 1);
-    joinPath(s.exifSettingsPath, s.installDir.data(), kExifSettingsName);
+    os::joinPath(s.exifSettingsPath, s.installDir.data(), kExifSettingsName);
     loadExifSettings(s);
 }
 
@@ -48,7 +34,7 @@ void loadExifSettings(ViewerState& s) {
 }
 
 void loadLastFolder(ViewerState& s) {
-    joinPath(s.lastFolderFilePath, s.installDir.data(), kLastFolderName);
+    os::joinPath(s.lastFolderFilePath, s.installDir.data(), kLastFolderName);
     if (s.lastFolderFilePath[0] == '\0') return;
     os::File file = os::openForReading(s.lastFolderFilePath.data());
     if (!file) return;
@@ -64,7 +50,7 @@ void saveSettings(ViewerState& s) {
     // Addressed by its full path: should the install folder have gone, the file is not written
     // rather than dropped into the folder being viewed, over a file of the user's of that name.
     PathBuffer lastFolderFile{};
-    joinPath(lastFolderFile, s.installDir.data(), kLastFolderName);
+    os::joinPath(lastFolderFile, s.installDir.data(), kLastFolderName);
     os::File folderFile = lastFolderFile[0] ? os::createForWriting(lastFolderFile.data()) : os::File();
     if (folderFile) os::writeBytes(folderFile, s.currentFolder.data(), std::strlen(s.currentFolder.data()));
     os::File flagsFile = s.exifSettingsPath[0] ? os::createForWriting(s.exifSettingsPath.data()) : os::File();

@@ -1,12 +1,17 @@
 // Message boxes and the open-file dialog.
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <cstring>
 
 #include "platform/qt/qt_window_system.h"
 
 namespace glimmora::qt {
+namespace {
+
+QString fileName(std::string_view bytes) { return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size()))); }
+
+}  // namespace
 
 void QtWindowSystem::messageBox(WindowHandle owner, std::string_view text, const char* title) {
     QMessageBox box(widgetOf(owner));
@@ -17,9 +22,8 @@ void QtWindowSystem::messageBox(WindowHandle owner, std::string_view text, const
     box.exec();
 }
 
-bool QtWindowSystem::openFileDialog(OpenDialogParams& params) {
-    if (!params.filled || params.file == nullptr || params.maxFile == 0) return false;
-    QFileDialog dialog(widgetOf(params.owner));
+std::string QtWindowSystem::openFileDialog(const OpenFileRequest& request) {
+    QFileDialog dialog(widgetOf(request.owner));
     // Qt's own dialog, not a desktop portal: it works everywhere and can be driven in tests.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
@@ -27,19 +31,11 @@ bool QtWindowSystem::openFileDialog(OpenDialogParams& params) {
     // The viewer lists extensions in any letter case, so the dialog shows them alike ("a.Jpg");
     // the description alone is shown.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilter(QString("%1 (*.[jJ][pP][gG] *.[bB][mM][pP])").arg(params.filterDescription ? params.filterDescription : ""));
-    if (params.initialDir && *params.initialDir) dialog.setDirectory(QString::fromLocal8Bit(params.initialDir));
-    if (*params.file) dialog.selectFile(QString::fromLocal8Bit(params.file));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-
-    QByteArray path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toLocal8Bit();
-    QByteArray name = QFileInfo(dialog.selectedFiles().first()).fileName().toLocal8Bit();
-    // A path that does not fit its buffer is refused, never cut.
-    if (std::size_t(path.size()) + 1 > params.maxFile) return false;
-    std::memcpy(params.file, path.constData(), std::size_t(path.size()) + 1);
-    if (params.fileTitle && std::size_t(name.size()) + 1 <= params.maxFileTitle)
-        std::memcpy(params.fileTitle, name.constData(), std::size_t(name.size()) + 1);
-    return true;
+    dialog.setNameFilter("*.jpg;*.bmp (*.[jJ][pP][gG] *.[bB][mM][pP])");
+    if (!request.initialFolder.empty()) dialog.setDirectory(fileName(request.initialFolder));
+    if (!request.proposedName.empty()) dialog.selectFile(fileName(request.proposedName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return QFile::encodeName(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
 }
 
 }  // namespace glimmora::qt

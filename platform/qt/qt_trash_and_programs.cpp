@@ -1,4 +1,4 @@
-// The shell's services: the trash, starting a program, pausing.
+// The desktop's services: the trash, starting a program, pausing.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +9,6 @@
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/qt/qt_window_system.h"
@@ -121,16 +119,18 @@ bool QtWindowSystem::startDetached(const char* program, const char* argument, co
     pid_t pid = 0;
     if (posix_spawn(&pid, program, setup.actions(), setup.attributes(), argv, environ) != 0) return false;
 
-    // The child is left to run on its own; a thread collects its exit status so that it never
-    // lingers as a zombie. Without the thread it is collected when the viewer ends.
-    try {
-        std::thread([pid] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-    }
+    // The child runs on its own; the event loop looks for its end now and then.
+    children_.push_back(pid);
+    if (!reaper_.isActive()) reaper_.start();
     return true;
+}
+
+void QtWindowSystem::reapChildren() {
+    std::erase_if(children_, [](pid_t pid) {
+        pid_t result = waitpid(pid, nullptr, WNOHANG);
+        return result == pid || (result < 0 && errno != EINTR);
+    });
+    if (children_.empty()) reaper_.stop();
 }
 
 void QtWindowSystem::pause(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }

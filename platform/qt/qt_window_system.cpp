@@ -9,7 +9,10 @@
 
 namespace glimmora::qt {
 
-QtWindowSystem::QtWindowSystem() = default;
+QtWindowSystem::QtWindowSystem() {
+    reaper_.setInterval(1000);
+    QObject::connect(&reaper_, &QTimer::timeout, [this] { reapChildren(); });
+}
 
 QtWindowSystem::~QtWindowSystem() {
     shown_ = QImage();

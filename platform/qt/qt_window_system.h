@@ -3,8 +3,12 @@
 // events into the viewer's messages and carries out the operations the viewer asks for.
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <map>
+#include <vector>
+
+#include <sys/types.h>
 
 #include "base/window_system.h"
 
@@ -57,7 +61,7 @@ public:
     bool isCtrlHeld() override;
 
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
-    bool openFileDialog(OpenDialogParams& params) override;
+    std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
 
     TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
@@ -84,6 +88,11 @@ private:
     WindowHandle nextHandle_ = kMainHandle + 1;
     std::map<WindowHandle, QPointer<QWidget>> widgets_;
     std::map<WindowHandle, WindowProc> procs_;
+    // Programs started and not yet reaped; the event loop collects each one's exit so that none
+    // lingers as a zombie, with no thread of its own.
+    std::vector<pid_t> children_;
+    QTimer reaper_;
+    void reapChildren();
 };
 
 }  // namespace glimmora::qt

@@ -24,9 +24,6 @@ void put16(Bytes& b, std::size_t at, std::uint16_t v) {
     b[at] = std::uint8_t(v);
     b[at + 1] = std::uint8_t(v >> 8);
 }
-std::uint32_t get32(const Bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
-}
 
 TEST(Bitmap, EveryVariantMatchesImageMagickPixelForPixel) {
     struct Case {
@@ -52,10 +49,6 @@ TEST(Bitmap, EveryVariantMatchesImageMagickPixelForPixel) {
         EXPECT_EQ(s.bitmapInfo.header.biHeight < 0, c.topFirst);
         EXPECT_EQ(s.imageWidth, 13);
         EXPECT_EQ(s.imageHeight, 7);
-        std::uint32_t offBits = get32(file, 10);
-        EXPECT_EQ(s.bmpHeaderBytes, int(offBits) - 14);
-        EXPECT_EQ(s.bmpPixelBytes, int(file.size() - offBits));
-        EXPECT_EQ(0, std::memcmp(s.bmpFileHeader.data(), file.data(), 14));
         testing::Rgb expected{13, 7, fixture(std::string(c.name) + ".rgb")};
         // ImageMagick widens 4-bit channels by a plain shift (15 -> 240); they are shown with the
         // bits repeated (15 -> 255), so that white stays white.
@@ -76,7 +69,6 @@ TEST(Bitmap, TheStatedFileSizeIsNotUsed) {
         PhotoViewer v;
         ASSERT_EQ(v.show("a.bmp", file), LoadOutcome::Loaded) << stated;
         EXPECT_TRUE(testing::shownPicture(v.s(), v.s().pixels) == expected) << stated;
-        EXPECT_EQ(v.s().bmpPixelBytes, int(file.size() - 54));
     }
 }
 

@@ -119,18 +119,18 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
     struct Case {
         const char* what;
         Bytes bytes;
-        int decodeFailed;
+        bool tooBig;  // refused before any decoding, with no rows made
     } cases[] = {
-        {"only the start marker", {0xFF, 0xD8, 0xFF}, 0},
-        {"cut inside the headers", Bytes(good.begin(), good.begin() + 40), 0},
-        {"garbage after the start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0x12, 0x34}, 0},
-        {"a zero width", withFrameSize(good, 0, 23), 0},
+        {"only the start marker", {0xFF, 0xD8, 0xFF}, false},
+        {"cut inside the headers", Bytes(good.begin(), good.begin() + 40), false},
+        {"garbage after the start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0x12, 0x34}, false},
+        {"a zero width", withFrameSize(good, 0, 23), false},
         // A fatal error after a warning is still fatal, in the header and in the scans.
-        {"stray bytes, then a zero width", withStrayBytesBeforeFrame(withFrameSize(good, 0, 23)), 0},
-        {"stray bytes, then a scan starting at coefficient 70", fixture("warnfatal.jpg"), 0},
-        {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), 1},
-        {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), 1},
-        {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), 0},
+        {"stray bytes, then a zero width", withStrayBytesBeforeFrame(withFrameSize(good, 0, 23)), false},
+        {"stray bytes, then a scan starting at coefficient 70", fixture("warnfatal.jpg"), false},
+        {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), true},
+        {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), true},
+        {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,9 +141,9 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         EXPECT_EQ(v.ws.messageTitles[0], "/photos/start.jpg");
         EXPECT_EQ(v.ws.count("messageBox 1"), 1);
         EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
-        EXPECT_EQ(v.s().decodeFailed, c.decodeFailed);
-        if (c.decodeFailed) {
+        if (c.tooBig) {
             EXPECT_FALSE(v.s().pixels);
+            EXPECT_EQ(v.s().jpegStatus, 0);
         } else {
             EXPECT_NE(v.s().jpegStatus, 0);
         }

@@ -170,7 +170,7 @@ TEST(Deletion, ThePanOffsetsAndTheTurnCarryOverToTheNextPhoto) {
     EXPECT_EQ(v.s->rotated, 1);
 }
 
-TEST(Deletion, EveryPathHandedOnIsTheOneFolderAndNameEndedByTwoNuls) {
+TEST(Deletion, EveryPathHandedOnIsTheOneFolderAndName) {
     Viewer v(2, 0);
     std::strcpy(v.s->photoNames[0].data(), "a rather long name for a photo.jpg");
     std::strcpy(v.s->photoNames[1].data(), "b.jpg");
@@ -178,13 +178,6 @@ TEST(Deletion, EveryPathHandedOnIsTheOneFolderAndNameEndedByTwoNuls) {
     deleteCurrentPhoto(*v.s, v.ws);
     EXPECT_EQ(v.ws.trashPaths,
               (std::vector<std::string>{"/photos/a rather long name for a photo.jpg", "/photos/b.jpg"}));
-
-    // One buffer used again: a shorter path leaves nothing of the longer one after its two NULs.
-    std::array<char, 64> deletePath;
-    deletePath.fill('x');
-    ASSERT_TRUE(buildDeletePath(deletePath, "/a/long/folder", "long-name.jpg"));
-    ASSERT_TRUE(buildDeletePath(deletePath, "/b", "c.jpg"));
-    EXPECT_EQ(std::string(deletePath.data(), 10), std::string("/b/c.jpg\0\0", 10));
 }
 
 TEST(Deletion, WithoutTheFoldersPathNothingIsSentAway) {
@@ -196,20 +189,14 @@ TEST(Deletion, WithoutTheFoldersPathNothingIsSentAway) {
     EXPECT_EQ(v.s->photoCount, 3);
 }
 
-TEST(Deletion, APathListThatDoesNotFitIsRefusedWholeNeverCut) {
-    // "/f" + '/' + "n.jpg" is 8 bytes; with the two NULs it needs 10.
-    std::array<char, 16> storage;
-    storage.fill('x');
-    EXPECT_TRUE(buildDeletePath(std::span<char>(storage.data(), 10), "/f", "n.jpg"));
-    EXPECT_EQ(std::string(storage.data(), 11), std::string("/f/n.jpg\0\0x", 11));
-
-    storage.fill('x');
-    EXPECT_FALSE(buildDeletePath(std::span<char>(storage.data(), 9), "/f", "n.jpg"));
-    EXPECT_EQ(std::string(storage.data(), 3), std::string("\0\0x", 3));
-
-    // The longest folder and the longest name the state can hold still fit the operation's buffer.
-    std::array<char, kDeletePathSize> deletePath{};
-    EXPECT_TRUE(buildDeletePath(deletePath, std::string(kPathSize - 1, 'f'), std::string(kNameSize - 1, 'n')));
+TEST(Deletion, TheLongestFolderAndNameTheStateHoldsAreSentWhole) {
+    Viewer v(1, 0);
+    std::string folder = "/" + std::string(kPathSize - 2, 'f');
+    std::string name(kNameSize - 1, 'n');
+    std::strcpy(v.s->currentFolder.data(), folder.c_str());
+    std::strcpy(v.s->photoNames[0].data(), name.c_str());
+    deleteCurrentPhoto(*v.s, v.ws);
+    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{folder + "/" + name}));
 }
 
 }  // namespace

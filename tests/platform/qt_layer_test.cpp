@@ -279,40 +279,20 @@ TEST_F(QtLayerTest, AButtonClickReachesTheStripsProcedureWithTheButtonsHandle) {
     EXPECT_EQ(ws.widgetOf(exit), nullptr);
 }
 
-TEST_F(QtLayerTest, TheOpenDialogRefusesAChosenPathTooLongForItsBuffer) {
+TEST_F(QtLayerTest, TheOpenDialogOpensInTheFolderAskedAndGivesTheChosenFullPath) {
     ScratchFolder folder;
     const std::string path = folder.write("a photo with a longer name.jpg", "x");
-    const std::size_t fits = path.size() + 1;
-    for (std::size_t maxFile : {fits - 1, fits, fits + 100}) {
-        std::vector<char> file(maxFile + 8, '\0');
-        std::vector<char> title(260, '\0');
-        std::strcpy(file.data(), "kept");
-        std::strcpy(title.data(), "kept");
-        OpenDialogParams params;
-        params.filled = true;
-        params.owner = mainWindow;
-        params.filterDescription = "*.jpg;*.bmp";
-        params.file = file.data();
-        params.maxFile = maxFile;
-        params.fileTitle = title.data();
-        params.maxFileTitle = title.size();
-        params.initialDir = folder.path().c_str();
+    for (bool accept : {true, false}) {
+        QString directorySeen;
         ModalAnswers answers({}, [&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(dialog, "accept");
+            directorySeen = dialog->directory().absolutePath();
+            QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
         });
-        bool chosen = ws.openFileDialog(params);
-        if (maxFile < fits) {
-            EXPECT_FALSE(chosen) << maxFile;
-            EXPECT_STREQ(file.data(), "kept") << "nothing of a refused path is written";
-            EXPECT_STREQ(title.data(), "kept");
-        } else {
-            EXPECT_TRUE(chosen) << maxFile;
-            EXPECT_STREQ(file.data(), path.c_str());
-            EXPECT_STREQ(title.data(), "a photo with a longer name.jpg");
-        }
+        std::string chosen = ws.openFileDialog({mainWindow, folder.path(), "a photo with a longer name.jpg"});
+        EXPECT_EQ(directorySeen.toStdString(), folder.path());
+        EXPECT_EQ(chosen, accept ? path : std::string()) << "the proposed name is the one chosen";
     }
 }
 

@@ -30,7 +30,7 @@ WindowHandle createWindow(ViewerState& s, FakeWindowSystem& ws) {
 
 std::string currentDirectory() { return std::filesystem::current_path().string(); }
 
-// openDialogParams points into the record and the window procedures hold its address.
+// One record for the whole run: the window procedures hold its address.
 static_assert(!std::is_copy_constructible_v<ViewerState> && !std::is_copy_assignable_v<ViewerState>);
 static_assert(!std::is_move_constructible_v<ViewerState> && !std::is_move_assignable_v<ViewerState>);
 
@@ -174,15 +174,10 @@ TEST(Startup, DialogStartOpensInTheLastFolderAndEntersTheChosenOne) {
     ASSERT_TRUE(copyCommandLine(*s, "\"\""));  // only quotes: no path, so the dialog
     ASSERT_EQ(createWindow(*s, ws), FakeWindowSystem::kMain);
 
-    ASSERT_EQ(ws.openDialogParamsSeen.size(), 1u);
-    const OpenDialogParams& p = ws.openDialogParamsSeen[0];
-    EXPECT_EQ(p.owner, FakeWindowSystem::kMain);
-    EXPECT_EQ(p.initialDir, s->currentFolder.data());  // read from "Glimmora.ini" before the dialog
-    EXPECT_STREQ(p.filterDescription, "*.jpg;*.bmp");
-    EXPECT_STREQ(p.filterPattern, " *.jpg;*.bmp");
-    EXPECT_STREQ(p.defaultExtension, "*.jpg");
-    EXPECT_EQ(p.file, s->startPath.data());
-    EXPECT_EQ(p.fileTitle, s->startFileName.data());
+    ASSERT_EQ(ws.openRequests.size(), 1u);
+    EXPECT_EQ(ws.openRequests[0].owner, FakeWindowSystem::kMain);
+    EXPECT_EQ(ws.openRequests[0].initialFolder, scratch / "last");  // read from "Glimmora.ini" first
+    EXPECT_EQ(ws.openRequests[0].proposedName, "");
 
     EXPECT_EQ(std::string(s->startPath.data()), scratch / "photos/c.bmp");
     EXPECT_STREQ(s->startFileName.data(), "c.bmp");
@@ -227,6 +222,20 @@ TEST(Startup, CancelledDialogEndsWithCodeZeroAndWritesTheSettingsBackAsRead) {
         EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), expectedFolder);
         EXPECT_EQ(testing::readFile(scratch / "install/Exif.dta"), c.exif);
     }
+}
+
+TEST(Startup, AChosenPathTooLongToHoldIsRefusedLikeACancel) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    ws.openDialogAnswers.push_back("/" + std::string(kPathSize, 'p') + ".jpg");
+    ASSERT_TRUE(copyCommandLine(*s, ""));
+
+    EXPECT_EQ(runViewer(*s, ws), 0);
+    EXPECT_EQ(s->mainWindow, 0u);
+    EXPECT_EQ(ws.count("openFileDialog"), 1);
+    EXPECT_STREQ(s->startPath.data(), "") << "nothing of a path that does not fit is kept";
 }
 
 TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
@@ -392,9 +401,9 @@ TEST(Esc, ReopensAChosenPhotoRescansAndKeepsThePan) {
     EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape), 0);
 
     // The second dialog proposes the photo chosen last and opens in the folder viewed.
-    ASSERT_EQ(ws.openDialogParamsSeen.size(), 2u);
-    EXPECT_EQ(ws.openDialogParamsSeen[1].file, s->startPath.data());
-    EXPECT_EQ(ws.openDialogParamsSeen[1].initialDir, s->currentFolder.data());
+    ASSERT_EQ(ws.openRequests.size(), 2u);
+    EXPECT_EQ(ws.openRequests[1].proposedName, scratch / "first/b.jpg");
+    EXPECT_EQ(ws.openRequests[1].initialFolder, scratch / "first");
     EXPECT_TRUE(ws.alive.count(FakeWindowSystem::kMain));
     EXPECT_EQ(std::string(s->currentFolder.data()), scratch / "second");
     EXPECT_EQ(currentDirectory(), scratch / "second");

@@ -139,18 +139,13 @@ void FakeWindowSystem::messageBox(WindowHandle owner, std::string_view text, con
     messageTitles.emplace_back(title ? title : "<default>");
 }
 
-bool FakeWindowSystem::openFileDialog(OpenDialogParams& params) {
+std::string FakeWindowSystem::openFileDialog(const OpenFileRequest& request) {
     calls.push_back("openFileDialog");
-    openDialogParamsSeen.push_back(params);
-    if (!params.filled || openDialogAnswers.empty()) return false;
+    openRequests.push_back({request.owner, std::string(request.initialFolder), std::string(request.proposedName)});
+    if (openDialogAnswers.empty()) return {};
     std::optional<std::string> answer = openDialogAnswers.front();
     openDialogAnswers.pop_front();
-    if (!answer || answer->size() + 1 > params.maxFile) return false;
-    std::memcpy(params.file, answer->c_str(), answer->size() + 1);
-    std::string name = answer->substr(answer->rfind('/') + 1);
-    if (params.fileTitle && name.size() + 1 <= params.maxFileTitle)
-        std::memcpy(params.fileTitle, name.c_str(), name.size() + 1);
-    return true;
+    return answer.value_or(std::string());
 }
 
 std::intptr_t FakeWindowSystem::dialogBox(std::string_view templateName, DialogProc proc) {

@@ -72,7 +72,11 @@ public:
     };
     std::vector<Started> started;
     std::vector<int> pauses;
-    std::vector<OpenDialogParams> openDialogParamsSeen;
+    struct OpenRequestSeen {
+        WindowHandle owner;
+        std::string initialFolder, proposedName;
+    };
+    std::vector<OpenRequestSeen> openRequests;
     std::vector<std::uint32_t> shown;  // the pixels last presented
     int shownWidth = 0;
     int shownHeight = 0;
@@ -115,7 +119,7 @@ public:
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override { return ctrlHeld; }
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
-    bool openFileDialog(OpenDialogParams& params) override;
+    std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
     TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
     bool startDetached(const char* program, const char* argument, const char* workingDirectory) override;
