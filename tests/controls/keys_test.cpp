@@ -12,17 +12,9 @@ namespace {
 // Five photos in /photos, the third shown, on a 1920 x 1080 screen.
 struct Viewer : testing::Viewer {
     Viewer() : testing::Viewer("/photos", testing::numberedNames(5), 2) {}
-    // The frame rebuild that follows a pan step: the layout raises at most one stop flag.
+    // The frame rebuild that follows a pan step: its layout, which may raise a stop flag.
     void rebuild() {
-        ViewLayout layout = computeViewLayout(
-            {s->clientWidth(), s->clientHeight(), s->imageWidth, s->imageHeight, s->fillScreen, s->scrollX, s->scrollY});
-        switch (layout.raise) {
-        case StopFlag::Up: s->stopUp = 1; break;
-        case StopFlag::Down: s->stopDown = 1; break;
-        case StopFlag::Left: s->stopLeft = 1; break;
-        case StopFlag::Right: s->stopRight = 1; break;
-        case StopFlag::None: break;
-        }
+        applyViewLayout(*s);
         s->reloadPending = 0;
     }
     // Ctrl+arrow, then the rebuild the repaint would run when one was asked for.
