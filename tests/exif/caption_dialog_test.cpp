@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "exif/caption_dialog.h"
 #include "resources/exif_dialog.h"
@@ -32,62 +33,45 @@ std::intptr_t runDialog(ViewerState& s, FakeWindowSystem& ws, std::function<void
     });
 }
 
-TEST(CaptionDialog, OpeningMirrorsTheFlagsAndOkStoresZeroOrOne) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    const Flags before{1, 0, 2, 0, -1, 0, 7, 0, 0, 1, 0, 255};
-    setFlags(*s, before);
-    std::array<bool, kCaptionFieldCount> shown{};
-    std::intptr_t result = runDialog(*s, ws, [&](FakeDialog& d) {
-        for (int i = 0; i < kCaptionFieldCount; ++i) shown[std::size_t(i)] = d.checked(kFirstCaptionFieldBox + i);
-        d.click(kOkButton);
-    });
-    for (int i = 0; i < kCaptionFieldCount; ++i) EXPECT_EQ(shown[std::size_t(i)], before[std::size_t(i)] != 0) << i;
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(flagsOf(*s), (Flags{1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1}));
-}
-
-TEST(CaptionDialog, OkWithoutChangesStillReturnsOne) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    std::intptr_t result = runDialog(*s, ws, [](FakeDialog& d) {
-        for (int i = 0; i < kCaptionFieldCount; ++i) EXPECT_FALSE(d.checked(kFirstCaptionFieldBox + i));
-        d.click(kOkButton);
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(flagsOf(*s), Flags{});
-}
-
-TEST(CaptionDialog, TickingAndUntickingThenOkStoresTheBoxes) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    setFlags(*s, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    std::intptr_t result = runDialog(*s, ws, [&](FakeDialog& d) {
-        d.click(1000);  // untick Camera
-        d.click(1008);  // tick Size of Photo
-        d.click(1011);
-        d.click(1011);  // and back
-        // Nothing changes while the dialog is open.
-        EXPECT_EQ(flagsOf(*s), (Flags{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        d.click(kOkButton);
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(flagsOf(*s), (Flags{0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
-}
-
-// Cancel, Esc and the close box all reach the procedure as identifier 2.
-TEST(CaptionDialog, CancelChangesNothingAndReturnsZero) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    const Flags before{2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    setFlags(*s, before);
-    std::intptr_t result = runDialog(*s, ws, [](FakeDialog& d) {
-        d.click(1000);
-        d.click(1005);
-        d.click(kCancelButton);
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(flagsOf(*s), before);  // even the 2 stays 2
+// Runs of the dialog as a user makes them: the boxes mirror the flags when it opens, nothing
+// changes while it is open, OK stores every box as 0 or 1 and returns 1, and Cancel (also Esc and
+// the close box, which reach the procedure as identifier 2) changes nothing and returns 0.
+TEST(CaptionDialog, TheBoxesMirrorTheFlagsAndOnlyOkStoresThem) {
+    struct Case {
+        const char* what;
+        Flags before;
+        std::vector<int> clicks;  // boxes, then the button that ends the dialog
+        std::intptr_t result;
+        Flags after;
+    } cases[] = {
+        {"OK stores zero or one", {1, 0, 2, 0, -1, 0, 7, 0, 0, 1, 0, 255}, {kOkButton}, 1,
+         {1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1}},
+        {"OK without changes", {}, {kOkButton}, 1, {}},
+        // Untick Camera, tick Size of Photo, White Balance on and back off.
+        {"ticking and unticking", {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1000, 1008, 1011, 1011, kOkButton}, 1,
+         {0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        // Even the 2 stays 2.
+        {"Cancel", {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {1000, 1005, kCancelButton}, 0,
+         {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = freshState();
+        FakeWindowSystem ws;
+        setFlags(*s, c.before);
+        std::intptr_t result = runDialog(*s, ws, [&](FakeDialog& d) {
+            for (int i = 0; i < kCaptionFieldCount; ++i)
+                EXPECT_EQ(d.checked(kFirstCaptionFieldBox + i), c.before[std::size_t(i)] != 0) << i;
+            for (std::size_t i = 0; i < c.clicks.size(); ++i) {
+                if (i + 1 == c.clicks.size()) {
+                    EXPECT_EQ(flagsOf(*s), c.before) << "changed while the dialog is open";
+                }
+                d.click(c.clicks[i]);
+            }
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(flagsOf(*s), c.after);
+    }
 }
 
 TEST(CaptionDialog, ProcedureResults) {
