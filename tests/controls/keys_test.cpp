@@ -1,45 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "controls/keys.h"
 #include "display/layout.h"
-#include "shell/main_window.h"
-#include "tests/support/fake_window_system.h"
-#include "tests/support/test_support.h"
+#include "tests/support/viewer.h"
 
 namespace glimmora {
 namespace {
 
-using testing::FakeWindowSystem;
-
-struct Viewer {
-    Viewer() {
-        s->mainWindow = FakeWindowSystem::kMain;
-        ws.alive.insert(FakeWindowSystem::kMain);
-        s->clientRect = Rect{0, 0, 1920, 1080};
-        std::strcpy(s->currentFolder.data(), "/photos");
-        for (int i = 0; i < 5; ++i) std::snprintf(s->photoNames[std::size_t(i)].data(), kNameSize, "p%d.jpg", i);
-        s->photoCount = 5;
-        s->currentIndex = 2;
-        s->reloadPending = 0;
-    }
-    std::intptr_t key(std::uint32_t vk) {
-        return mainWindowProc(*s, ws, FakeWindowSystem::kMain, Msg::KeyDown, vk, 0);
-    }
-    // The frame rebuild that follows a pan step: the layout raises at most one stop flag.
+// Five photos in /photos, the third shown, on a 1920 x 1080 screen.
+struct Viewer : testing::Viewer {
+    Viewer() : testing::Viewer("/photos", testing::numberedNames(5), 2) {}
+    // The frame rebuild that follows a pan step: its layout, which may raise a stop flag.
     void rebuild() {
-        ViewLayout layout = computeViewLayout(
-            {s->clientWidth(), s->clientHeight(), s->imageWidth, s->imageHeight, s->fillScreen, s->scrollX, s->scrollY});
-        switch (layout.raise) {
-        case StopFlag::Up: s->stopUp = 1; break;
-        case StopFlag::Down: s->stopDown = 1; break;
-        case StopFlag::Left: s->stopLeft = 1; break;
-        case StopFlag::Right: s->stopRight = 1; break;
-        case StopFlag::None: break;
-        }
+        applyViewLayout(*s);
         s->reloadPending = 0;
     }
     // Ctrl+arrow, then the rebuild the repaint would run when one was asked for.
@@ -51,9 +26,6 @@ struct Viewer {
         if (repainted) rebuild();
         return repainted;
     }
-
-    std::unique_ptr<ViewerState> s = testing::freshState();
-    FakeWindowSystem ws;
 };
 
 TEST(Keys, TheKeyTableMovesThroughTheList) {
@@ -119,9 +91,9 @@ TEST(Keys, EscapeWithoutAnInstallFolderEndsTheViewerWithoutADialog) {
 TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {
     Viewer v;
     v.key(Key::F1);
-    EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, '?', 0), 0);
-    EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, '/', 0), 0);
-    EXPECT_EQ(mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::RButtonDown, 0, makeLParam(5, 500)), 0);
+    EXPECT_EQ(v.send(Msg::Char, '?'), 0);
+    EXPECT_EQ(v.send(Msg::Char, '/'), 0);
+    EXPECT_EQ(v.send(Msg::RButtonDown, 0, makeLParam(5, 500)), 0);
     ASSERT_EQ(v.ws.messages.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(v.ws.messages[i], helpText);
@@ -130,7 +102,7 @@ TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {
     EXPECT_EQ(v.ws.count("messageBox 1"), 4);
 
     // Other characters show nothing.
-    for (std::uint32_t ch : {'a', '.', '\\', ' '}) mainWindowProc(*v.s, v.ws, FakeWindowSystem::kMain, Msg::Char, ch, 0);
+    for (std::uint32_t ch : {'a', '.', '\\', ' '}) v.send(Msg::Char, ch);
     EXPECT_EQ(v.ws.messages.size(), 4u);
 }
 

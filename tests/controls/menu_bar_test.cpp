@@ -6,10 +6,8 @@
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
 #include "exif/caption_dialog.h"
-#include "shell/main_window.h"
 #include "base/os.h"
-#include "tests/support/fake_window_system.h"
-#include "tests/support/test_support.h"
+#include "tests/support/viewer.h"
 
 namespace glimmora {
 namespace {
@@ -17,21 +15,9 @@ namespace {
 using testing::FakeDialog;
 using testing::FakeWindowSystem;
 
-struct Viewer {
-    explicit Viewer(int width = 1024) {
-        s->mainWindow = FakeWindowSystem::kMain;
-        ws.alive.insert(FakeWindowSystem::kMain);
-        s->clientRect = Rect{0, 0, width, 768};
-        std::strcpy(s->currentFolder.data(), "/photos");
-        std::strcpy(s->photoNames[0].data(), "a.jpg");
-        std::strcpy(s->photoNames[1].data(), "b.jpg");
-        s->photoCount = 2;
-        s->currentIndex = 1;
-        s->reloadPending = 0;
-    }
-    std::intptr_t move(unsigned x, unsigned y) {
-        return mainWindowProc(*s, ws, FakeWindowSystem::kMain, Msg::MouseMove, 0, makeLParam(x, y));
-    }
+// Two photos in /photos, the second shown, on a 1024 x 768 screen.
+struct Viewer : testing::Viewer {
+    Viewer() : testing::Viewer("/photos", {"a.jpg", "b.jpg"}, 1, 1024, 768) {}
     // Shows the strip and puts a recording procedure in the place of the strip's own.
     void showStrip() {
         move(500, 0);
@@ -47,9 +33,6 @@ struct Viewer {
         Msg message;
         std::intptr_t lParam;
     };
-
-    std::unique_ptr<ViewerState> s = testing::freshState();
-    FakeWindowSystem ws;
     std::vector<Passed> passedOn;
 };
 

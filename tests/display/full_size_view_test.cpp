@@ -16,8 +16,8 @@ struct Press {
     int viewX, viewY;
 };
 
-// The worked examples and edge cases on a 1920 x 1080 screen, each photo laid out in fit mode first
-// (the press compares the photo's height with the layout's bottom).
+// Photos larger than a 1920 x 1080 screen in either direction and photos that fit it, each laid out
+// in fit mode first (the press compares the photo's height with the layout's bottom).
 const Press kPresses[] = {
     {4000, 3000, 960, 540, true, 1040, 960},
     {4000, 3000, 0, 0, true, 0, 0},
@@ -33,7 +33,7 @@ const Press kPresses[] = {
     {2400, 800, 0, 1079, true, 0, -280},
 };
 
-TEST(FullSizeView, PressesFromTheWorkedExamples) {
+TEST(FullSizeView, APressShowsFullSizeOnlyAPhotoLargerThanTheScreen) {
     for (const Press& p : kPresses) {
         SCOPED_TRACE(std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) + "," +
                      std::to_string(p.y));

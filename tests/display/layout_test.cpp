@@ -23,7 +23,8 @@ std::string describe(const Example& e) {
 
 constexpr auto kNone = std::nullopt;
 
-// Every worked example and edge case of the layout on a 1920 x 1080 screen, and the 1366 x 768 one.
+// Photos wider, taller, smaller than and shaped like a 1920 x 1080 screen, in both modes and at
+// the offsets that raise a stop, and a 1366 x 768 screen whose centred edges are off the pan step.
 const Example kExamples[] = {
     // 4000 x 3000: fit to height; cover width with its inverted borders and both vertical stops.
     {1920, 1080, 4000, 3000, 0, 0, 0, {240, 0, 1680, 1080}, Rect{0, 0, 240, 1080}, Rect{1680, 0, 1920, 1080}, kNone, kNone, StopFlag::None},
@@ -76,7 +77,7 @@ const Example kExamples[] = {
     {1366, 768, 3000, 4000, 1, 0, -540, {0, -1066, 1366, 755}, kNone, kNone, Rect{0, 0, 1366, -1066}, Rect{0, 755, 1366, 768}, StopFlag::None},
 };
 
-TEST(Layout, EveryWorkedExample) {
+TEST(Layout, DestinationBordersAndStopForEveryShapeInBothModes) {
     for (const Example& e : kExamples) {
         SCOPED_TRACE(describe(e));
         ViewLayout got = computeViewLayout({e.cw, e.ch, e.w, e.h, e.fill, e.scrollX, e.scrollY});

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "display/paint.h"
-#include "tests/support/fake_window_system.h"
-#include "tests/support/test_support.h"
+#include "tests/support/viewer.h"
 
 namespace glimmora {
 namespace {
 
-using testing::FakeWindowSystem;
-using testing::ScratchFolder;
+using testing::Viewer;
 
 constexpr std::uint32_t kBorder = 0xFF404040u;
 
@@ -52,34 +50,6 @@ std::vector<unsigned char> bitmapFile(int w, int h, const std::function<std::uin
 std::vector<unsigned char> plainBitmap(int w, int h, std::uint32_t colour) {
     return bitmapFile(w, h, [colour](int, int) { return colour; });
 }
-
-// A viewer state with a list of photos in a scratch folder that is the current directory, on a
-// screen of the given size, as the start-up leaves it.
-struct Viewer {
-    ScratchFolder scratch;
-    std::unique_ptr<ViewerState> s = testing::freshState();
-    FakeWindowSystem ws;
-
-    Viewer(int cw, int ch, const std::vector<std::pair<std::string, std::vector<unsigned char>>>& photos) {
-        for (std::size_t i = 0; i < photos.size(); ++i) {
-            scratch.write(photos[i].first, photos[i].second);
-            std::strncpy(s->photoNames[i].data(), photos[i].first.c_str(), kNameSize - 1);
-        }
-        s->photoCount = int(photos.size());
-        std::filesystem::current_path(scratch.path());
-        s->mainWindow = FakeWindowSystem::kMain;
-        s->clientRect = {0, 0, cw, ch};
-        s->borderBrush = kBorder;
-        s->showMenuHint = 0;
-        ws.alive.insert(FakeWindowSystem::kMain);
-    }
-    void paint() { paintMainWindow(*s, ws); }
-    void reload() {
-        s->reloadPending = 1;
-        paint();
-    }
-    std::uint32_t at(int x, int y) const { return ws.shownPixel(x, y); }
-};
 
 TEST(Paint, ACentredPhotoWithItsFourBorders) {
     Viewer v(1920, 1080, {{"a.bmp", plainBitmap(640, 480, rgb(200, 100, 50))}});
@@ -182,7 +152,7 @@ TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
     std::vector<std::uint32_t> first = v.ws.shown;
 
     // The file changes on disk; copying repaints neither read nor show it.
-    v.scratch.write("a.bmp", plainBitmap(64, 48, rgb(250, 250, 250)));
+    v.scratch->write("a.bmp", plainBitmap(64, 48, rgb(250, 250, 250)));
     for (int i = 0; i < 3; ++i) v.paint();
     EXPECT_EQ(v.ws.presentCount, 4);
     EXPECT_EQ(v.s->fileBytes.data(), bytes);
@@ -248,7 +218,7 @@ TEST(Paint, AReloadThatLoadsNothingKeepsThePictureInsideTheOldPlace) {
     Viewer v(320, 240, {{"a.bmp", plainBitmap(100, 80, rgb(10, 20, 30))}});
     v.paint();
     // The file goes away: the frame is composed from the previous size with no rows.
-    std::filesystem::remove(v.scratch / "a.bmp");
+    std::filesystem::remove(*v.scratch / "a.bmp");
     v.s->currentIndex = 0;
     v.reload();
     EXPECT_FALSE(v.s->pixels);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "exif/caption_dialog.h"
 #include "resources/exif_dialog.h"
@@ -15,11 +18,12 @@ using namespace glimmora::testing;
 
 using Flags = std::array<int, kCaptionFieldCount>;
 
-Flags flagsOf(const ViewerState& s) {
+Flags flagsOf(const CaptionFieldSelection& fields) {
     Flags f{};
-    for (int i = 0; i < kCaptionFieldCount; ++i) f[std::size_t(i)] = s.captionFields.flag(i);
+    for (int i = 0; i < kCaptionFieldCount; ++i) f[std::size_t(i)] = fields.flag(i);
     return f;
 }
+Flags flagsOf(const ViewerState& s) { return flagsOf(s.captionFields); }
 void setFlags(ViewerState& s, const Flags& f) {
     for (int i = 0; i < kCaptionFieldCount; ++i) s.captionFields.flag(i) = f[std::size_t(i)];
 }
@@ -32,62 +36,45 @@ std::intptr_t runDialog(ViewerState& s, FakeWindowSystem& ws, std::function<void
     });
 }
 
-TEST(CaptionDialog, OpeningMirrorsTheFlagsAndOkStoresZeroOrOne) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    const Flags before{1, 0, 2, 0, -1, 0, 7, 0, 0, 1, 0, 255};
-    setFlags(*s, before);
-    std::array<bool, kCaptionFieldCount> shown{};
-    std::intptr_t result = runDialog(*s, ws, [&](FakeDialog& d) {
-        for (int i = 0; i < kCaptionFieldCount; ++i) shown[std::size_t(i)] = d.checked(kFirstCaptionFieldBox + i);
-        d.click(kOkButton);
-    });
-    for (int i = 0; i < kCaptionFieldCount; ++i) EXPECT_EQ(shown[std::size_t(i)], before[std::size_t(i)] != 0) << i;
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(flagsOf(*s), (Flags{1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1}));
-}
-
-TEST(CaptionDialog, OkWithoutChangesStillReturnsOne) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    std::intptr_t result = runDialog(*s, ws, [](FakeDialog& d) {
-        for (int i = 0; i < kCaptionFieldCount; ++i) EXPECT_FALSE(d.checked(kFirstCaptionFieldBox + i));
-        d.click(kOkButton);
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(flagsOf(*s), Flags{});
-}
-
-TEST(CaptionDialog, TickingAndUntickingThenOkStoresTheBoxes) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    setFlags(*s, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    std::intptr_t result = runDialog(*s, ws, [&](FakeDialog& d) {
-        d.click(1000);  // untick Camera
-        d.click(1008);  // tick Size of Photo
-        d.click(1011);
-        d.click(1011);  // and back
-        // Nothing changes while the dialog is open.
-        EXPECT_EQ(flagsOf(*s), (Flags{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        d.click(kOkButton);
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(flagsOf(*s), (Flags{0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
-}
-
-// Cancel, Esc and the close box all reach the procedure as identifier 2.
-TEST(CaptionDialog, CancelChangesNothingAndReturnsZero) {
-    auto s = freshState();
-    FakeWindowSystem ws;
-    const Flags before{2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-    setFlags(*s, before);
-    std::intptr_t result = runDialog(*s, ws, [](FakeDialog& d) {
-        d.click(1000);
-        d.click(1005);
-        d.click(kCancelButton);
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(flagsOf(*s), before);  // even the 2 stays 2
+// Runs of the dialog as a user makes them: the boxes mirror the flags when it opens, nothing
+// changes while it is open, OK stores every box as 0 or 1 and returns 1, and Cancel (also Esc and
+// the close box, which reach the procedure as identifier 2) changes nothing and returns 0.
+TEST(CaptionDialog, TheBoxesMirrorTheFlagsAndOnlyOkStoresThem) {
+    struct Case {
+        const char* what;
+        Flags before;
+        std::vector<int> clicks;  // boxes, then the button that ends the dialog
+        std::intptr_t result;
+        Flags after;
+    } cases[] = {
+        {"OK stores zero or one", {1, 0, 2, 0, -1, 0, 7, 0, 0, 1, 0, 255}, {kOkButton}, 1,
+         {1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1}},
+        {"OK without changes", {}, {kOkButton}, 1, {}},
+        // Untick Camera, tick Size of Photo, White Balance on and back off.
+        {"ticking and unticking", {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {1000, 1008, 1011, 1011, kOkButton}, 1,
+         {0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        // Even the 2 stays 2.
+        {"Cancel", {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {1000, 1005, kCancelButton}, 0,
+         {2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = freshState();
+        FakeWindowSystem ws;
+        setFlags(*s, c.before);
+        std::intptr_t result = runDialog(*s, ws, [&](FakeDialog& d) {
+            for (int i = 0; i < kCaptionFieldCount; ++i)
+                EXPECT_EQ(d.checked(kFirstCaptionFieldBox + i), c.before[std::size_t(i)] != 0) << i;
+            for (std::size_t i = 0; i < c.clicks.size(); ++i) {
+                if (i + 1 == c.clicks.size()) {
+                    EXPECT_EQ(flagsOf(*s), c.before) << "changed while the dialog is open";
+                }
+                d.click(c.clicks[i]);
+            }
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(flagsOf(*s), c.after);
+    }
 }
 
 TEST(CaptionDialog, ProcedureResults) {
@@ -120,49 +107,95 @@ TEST(CaptionDialog, SizeOfPhotoTickedShowsWidthAndHeightAtTheNextLoad) {
     EXPECT_STREQ(s->captionText.data(), "  2272x1704");
 }
 
-// The template as the layer receives it.
-TEST(ExifDialogTemplate, ControlsTextsPositionsAndTabOrder) {
+const DialogItemTemplate* itemLabelled(const DialogTemplate& t, std::string_view label) {
+    for (const DialogItemTemplate& item : t.items)
+        if (item.text == label) return &item;
+    return nullptr;
+}
+
+// A user reads a box's label and expects that field in the caption: each box of the template,
+// ticked alone, turns on the field it names and no other.
+TEST(ExifDialogTemplate, EachBoxTurnsOnTheFieldItsLabelNames) {
     const DialogTemplate* t = findDialogTemplate("EXIF");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(findDialogTemplate("NOPE"), nullptr);
     EXPECT_EQ(t->caption, "Show Exif Info");
-    EXPECT_EQ(t->style, 0x80C808C0u);
-    EXPECT_EQ(t->extendedStyle, 0u);
-    EXPECT_EQ((std::array{t->x, t->y, t->width, t->height}), (std::array{0, 0, 107, 211}));
-    EXPECT_EQ(t->fontPoints, 8);
-    EXPECT_EQ(t->fontFace, "MS Sans Serif");
-
-    struct Expected {
-        int id;
-        std::uint32_t kind;
-        const char* text;
-        int x, y, width, height;
-    } expected[] = {
-        {1, kBsDefPushButton, "OK", 5, 190, 40, 14},
-        {2, kBsPushButton, "Cancel", 60, 190, 40, 14},
-        {1000, kBsAutoCheckBox, "Camera", 5, 10, 40, 10},
-        {1001, kBsAutoCheckBox, "Date/Time", 5, 25, 50, 10},
-        {1002, kBsAutoCheckBox, "f-stop", 5, 41, 33, 10},
-        {1003, kBsAutoCheckBox, "Speed", 5, 55, 37, 10},
-        {1004, kBsAutoCheckBox, "ISO", 5, 70, 28, 10},
-        {1005, kBsAutoCheckBox, "Focal Length", 5, 85, 57, 10},
-        {1006, kBsAutoCheckBox, "Flash", 5, 100, 33, 10},
-        {1007, kBsAutoCheckBox, "Exposure Program", 5, 115, 73, 10},
-        {1008, kBsAutoCheckBox, "Size of Photo", 5, 130, 58, 10},
-        {1009, kBsAutoCheckBox, "Metering Mode", 5, 145, 63, 10},
-        {1010, kBsAutoCheckBox, "Exposure Mode", 5, 161, 65, 10},
-        {1011, kBsAutoCheckBox, "White Balance", 5, 175, 63, 10},
+    struct Box {
+        const char* label;
+        int CaptionFieldSelection::*field;
+    } boxes[] = {
+        {"Camera", &CaptionFieldSelection::showCamera},
+        {"Date/Time", &CaptionFieldSelection::showDateTime},
+        {"f-stop", &CaptionFieldSelection::showFStop},
+        {"Speed", &CaptionFieldSelection::showSpeed},
+        {"ISO", &CaptionFieldSelection::showIso},
+        {"Focal Length", &CaptionFieldSelection::showFocalLength},
+        {"Flash", &CaptionFieldSelection::showFlash},
+        {"Exposure Program", &CaptionFieldSelection::showExposureProgram},
+        {"Size of Photo", &CaptionFieldSelection::showPhotoSize},
+        {"Metering Mode", &CaptionFieldSelection::showMeteringMode},
+        {"Exposure Mode", &CaptionFieldSelection::showExposureMode},
+        {"White Balance", &CaptionFieldSelection::showWhiteBalance},
     };
-    ASSERT_EQ(t->items.size(), std::size(expected));
-    for (std::size_t i = 0; i < t->items.size(); ++i) {
-        const DialogItemTemplate& item = t->items[i];
-        const Expected& e = expected[i];
-        EXPECT_EQ(item.id, e.id) << i;
-        EXPECT_EQ(item.className, "BUTTON") << i;
-        EXPECT_EQ(item.style, kWsChild | kWsVisible | kWsTabStop | e.kind) << i;
-        EXPECT_EQ(item.text, e.text) << i;
-        EXPECT_EQ((std::array{item.x, item.y, item.width, item.height}), (std::array{e.x, e.y, e.width, e.height}))
-            << i;
+    ASSERT_EQ(t->items.size(), std::size(boxes) + 2);  // and OK and Cancel
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.label);
+        const DialogItemTemplate* item = itemLabelled(*t, b.label);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->style & kBsTypeMask, kBsAutoCheckBox);
+        auto s = freshState();
+        FakeWindowSystem ws;
+        std::intptr_t result = runDialog(*s, ws, [item](FakeDialog& d) {
+            d.click(item->id);
+            d.click(kOkButton);
+        });
+        EXPECT_EQ(result, 1);
+        CaptionFieldSelection expected;
+        expected.*b.field = 1;
+        EXPECT_EQ(flagsOf(*s), flagsOf(expected));
+    }
+}
+
+// What a layer needs to build a usable dialog from the template: a title bar with a close box,
+// centred; OK the one default button (Enter) and Cancel; every control a shown tab stop inside the
+// dialog and clear of the others; Tab from the buttons through the boxes in field order, top to
+// bottom.
+TEST(ExifDialogTemplate, ControlsLieInsideTheDialogApartAndInTabOrder) {
+    const DialogTemplate& t = *findDialogTemplate("EXIF");
+    EXPECT_TRUE(t.style & kWsCaption);
+    EXPECT_TRUE(t.style & kWsSysMenu);
+    EXPECT_TRUE(t.style & kDsCenter);
+    ASSERT_EQ(t.items.size(), 2u + kCaptionFieldCount);
+
+    EXPECT_EQ(t.items[0].id, kOkButton);
+    EXPECT_EQ(t.items[0].text, "OK");
+    EXPECT_EQ(t.items[1].id, kCancelButton);
+    EXPECT_EQ(t.items[1].text, "Cancel");
+    EXPECT_EQ(t.items[1].style & kBsTypeMask, kBsPushButton);
+    for (std::size_t i = 0; i < t.items.size(); ++i) {
+        const DialogItemTemplate& item = t.items[i];
+        SCOPED_TRACE(std::string(item.text));
+        EXPECT_EQ(item.className, "BUTTON");
+        EXPECT_EQ(item.style & (kWsChild | kWsVisible | kWsTabStop), kWsChild | kWsVisible | kWsTabStop);
+        EXPECT_EQ((item.style & kBsTypeMask) == kBsDefPushButton, item.id == kOkButton);
+        EXPECT_GT(item.width, 0);
+        EXPECT_GT(item.height, 0);
+        EXPECT_GE(item.x, 0);
+        EXPECT_GE(item.y, 0);
+        EXPECT_LE(item.x + item.width, t.width);
+        EXPECT_LE(item.y + item.height, t.height);
+        for (std::size_t j = i + 1; j < t.items.size(); ++j) {
+            const DialogItemTemplate& other = t.items[j];
+            bool apart = item.x + item.width <= other.x || other.x + other.width <= item.x ||
+                         item.y + item.height <= other.y || other.y + other.height <= item.y;
+            EXPECT_TRUE(apart) << "overlaps " << other.text;
+        }
+        if (i >= 2) {
+            EXPECT_EQ(item.id, kFirstCaptionFieldBox + int(i - 2));
+            if (i > 2) {
+                EXPECT_GT(item.y, t.items[i - 1].y);
+            }
+        }
     }
 }
 

@@ -26,8 +26,9 @@ std::string captionOf(const Bytes& file, const CaptionFieldSelection& fields, co
     return std::string(s->captionText.data(), length);
 }
 
-// IFD0 with Model and DateTime, then the Exif sub-IFD: the file of the worked example.
-TiffLayout workedExample() {
+// IFD0 with Model and DateTime, then the Exif sub-IFD with a tag for every other field, as a
+// camera writes them.
+TiffLayout cameraFile() {
     TiffLayout t;
     t.ifd0 = {asciiEntry(0x0110, "PX-45 Zoom"), asciiEntry(0x0132, "2004:03:15 14:22:07"), exifPointer()};
     t.subIfd = {rationalEntry(0x829A, 1, 60), rationalEntry(0x829D, 28, 10), shortEntry(0x8822, 2),
@@ -45,8 +46,8 @@ Bytes subIfdFile(std::vector<IfdEntry> entries) {
     return jpegWithExif(tiffBlock(t));
 }
 
-TEST(Caption, WorkedExampleWithEveryField) {
-    std::string caption = captionOf(jpegWithExif(tiffBlock(workedExample())), allFields());
+TEST(Caption, ACameraFileWithEveryField) {
+    std::string caption = captionOf(jpegWithExif(tiffBlock(cameraFile())), allFields());
     EXPECT_EQ(caption,
               "PX-45 Zoom  03/15/2004 14:22:07  1/60  f2.8    Pattern metering mode  Flash  Focal Length 07.1"
               "  2272x1704  Auto exposure  Auto whitebalance");
@@ -54,14 +55,14 @@ TEST(Caption, WorkedExampleWithEveryField) {
     EXPECT_NE(caption.find("f2.8    Pattern"), std::string::npos);
 }
 
-TEST(Caption, WorkedExampleWithDateTimeOnly) {
-    std::string caption = captionOf(jpegWithExif(tiffBlock(workedExample())), onlyField(DateTime));
+TEST(Caption, ACameraFileWithDateTimeOnly) {
+    std::string caption = captionOf(jpegWithExif(tiffBlock(cameraFile())), onlyField(DateTime));
     EXPECT_EQ(caption, "  03/15/2004 14:22:07");
     EXPECT_EQ(caption.size(), 21u);
 }
 
 TEST(Caption, EveryFlagOffGivesAnEmptyCaption) {
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(workedExample())), CaptionFieldSelection{}), "");
+    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(cameraFile())), CaptionFieldSelection{}), "");
 }
 
 TEST(Caption, SingleValues) {
@@ -168,7 +169,7 @@ TEST(Caption, FieldsFollowTheFileOrderNotTheFlagOrder) {
 }
 
 TEST(Caption, MarkerIsSearchedFromSixTo127) {
-    const Bytes tiff = tiffBlock(workedExample());
+    const Bytes tiff = tiffBlock(cameraFile());
     struct Case {
         std::size_t markerAt;
         bool found;
@@ -181,7 +182,7 @@ TEST(Caption, MarkerIsSearchedFromSixTo127) {
 }
 
 TEST(Caption, NoExifBlockOrMotorolaOrderGivesAnEmptyCaption) {
-    TiffLayout motorola = workedExample();
+    TiffLayout motorola = cameraFile();
     motorola.intel = false;
     Bytes plainJpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0xFF, 0xD9};
     EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(motorola)), allFields()), "");
@@ -191,7 +192,7 @@ TEST(Caption, NoExifBlockOrMotorolaOrderGivesAnEmptyCaption) {
 
 TEST(Caption, AnIfd0OffsetOf256OrMoreIsFollowed) {
     for (std::uint32_t offset : {256u, 300u, 4096u}) {
-        TiffLayout t = workedExample();
+        TiffLayout t = cameraFile();
         t.ifd0Offset = offset;
         EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(Camera)), "PX-45 Zoom") << offset;
     }
@@ -217,18 +218,18 @@ TEST(Caption, ModelStoredInTheEntry) {
 }
 
 TEST(Caption, EntriesAfterTheExifPointerAreNeverVisited) {
-    TiffLayout t = workedExample();
+    TiffLayout t = cameraFile();
     t.ifd0 = {asciiEntry(0x0110, "PX-45 Zoom"), exifPointer(), asciiEntry(0x0132, "2004:03:15 14:22:07")};
     EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(DateTime)), "");
     EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(Camera)), "PX-45 Zoom");
 }
 
 TEST(Caption, ACountOfZeroContributesNothing) {
-    TiffLayout emptyIfd0 = workedExample();
+    TiffLayout emptyIfd0 = cameraFile();
     emptyIfd0.ifd0.clear();
     EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(emptyIfd0)), allFields()), "");
 
-    TiffLayout emptySub = workedExample();
+    TiffLayout emptySub = cameraFile();
     emptySub.subIfd.clear();
     emptySub.subIfdUncounted = {shortEntry(0x8827, 400)};
     EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(emptySub)), allFields()), "PX-45 Zoom  03/15/2004 14:22:07");
@@ -282,7 +283,7 @@ TEST(Caption, NeverLongerThan247Characters) {
 
 // Reads stay inside fileSize: whatever lies in the buffer after the file makes no difference.
 TEST(CaptionHostile, EveryTruncationReadsOnlyTheFile) {
-    const Bytes full = jpegWithExif(tiffBlock(workedExample()), 24);
+    const Bytes full = jpegWithExif(tiffBlock(cameraFile()), 24);
     const std::string whole = captionOf(full, allFields());
     for (std::size_t size = 0; size <= full.size(); ++size) {
         Bytes cut(full.begin(), full.begin() + long(size));
@@ -306,9 +307,9 @@ TEST(CaptionHostile, OffsetsAndCountsPastTheEnd) {
         t.ifd0 = std::move(entries);
         return t;
     };
-    TiffLayout farIfd0 = workedExample();
+    TiffLayout farIfd0 = cameraFile();
     TiffLayout countTooLarge = ifd0({asciiEntry(0x0110, "PX-45 Zoom")});
-    TiffLayout subCountTooLarge = workedExample();
+    TiffLayout subCountTooLarge = cameraFile();
     subCountTooLarge.subIfd = {shortEntry(0x8827, 100)};
 
     std::vector<Case> cases = {

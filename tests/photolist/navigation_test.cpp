@@ -6,25 +6,15 @@
 
 #include "controls/keys.h"
 #include "photolist/navigation.h"
-#include "tests/support/fake_window_system.h"
-#include "tests/support/test_support.h"
+#include "tests/support/viewer.h"
 
 namespace glimmora {
 namespace {
 
-using testing::FakeWindowSystem;
-
 // A list of `count` photos "p0.jpg".. in /photos, showing `current`, with a pan state and a half
 // turn that the operations may or may not touch.
-struct Viewer {
-    explicit Viewer(int count, int current) {
-        s->mainWindow = FakeWindowSystem::kMain;
-        ws.alive.insert(FakeWindowSystem::kMain);
-        std::strcpy(s->currentFolder.data(), "/photos");
-        for (int i = 0; i < count; ++i) std::snprintf(s->photoNames[std::size_t(i)].data(), kNameSize, "p%d.jpg", i);
-        s->photoCount = count;
-        s->currentIndex = current;
-        s->reloadPending = 0;
+struct Viewer : testing::Viewer {
+    Viewer(int count, int current) : testing::Viewer("/photos", testing::numberedNames(count), current) {
         s->rotated = 1;
         s->scrollX = 40;
         s->scrollY = -60;
@@ -33,7 +23,6 @@ struct Viewer {
         s->stopLeft = 1;
         s->stopRight = 1;
     }
-    std::string name(int i) const { return s->photoNames[std::size_t(i)].data(); }
     bool panIsReset() const {
         return s->scrollX == 0 && s->scrollY == 0 && s->stopUp == 0 && s->stopDown == 0 && s->stopLeft == 0 &&
                s->stopRight == 0;
@@ -42,9 +31,6 @@ struct Viewer {
         return s->scrollX == 40 && s->scrollY == -60 && s->stopUp == 1 && s->stopDown == 1 && s->stopLeft == 1 &&
                s->stopRight == 1;
     }
-
-    std::unique_ptr<ViewerState> s = testing::freshState();
-    FakeWindowSystem ws;
 };
 
 using Operation = void (*)(ViewerState&, WindowSystem&);

@@ -245,7 +245,8 @@ TEST(SaveSettings, AVanishedInstallFolderWritesNothingElsewhere) {
 TEST(LastFolder, ReadWholeAtItsLimitAndNotAtAllBeyond) {
     ScratchFolder scratch;
     ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    std::string atLimit(kLastFolderFileLimit, 'f');
+    // The longest folder that currentFolder holds with its terminator.
+    std::string atLimit(sizeof(ViewerState::currentFolder) - 1, 'f');
     atLimit[0] = '/';
     for (bool over : {false, true}) {
         SCOPED_TRACE(over ? "over" : "at the limit");
@@ -259,7 +260,6 @@ TEST(LastFolder, ReadWholeAtItsLimitAndNotAtAllBeyond) {
         EXPECT_EQ(std::filesystem::current_path().string(), scratch.path());  // cannot be entered: stays
         EXPECT_EQ(std::string(s->lastFolderFilePath.data()), scratch / "install/Glimmora.ini");
     }
-    EXPECT_EQ(kLastFolderFileLimit, kPathSize - 1);
 }
 
 TEST(LastFolder, EntersTheStoredFolderAsBareBytes) {

@@ -5,7 +5,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "shell/main_window.h"
@@ -27,6 +30,29 @@ WindowHandle createWindow(ViewerState& s, FakeWindowSystem& ws) {
     });
     return s.mainWindow;
 }
+
+// The program about to start in a scratch folder that holds `files` (empty), with its settings
+// folder at `install` below the scratch folder: a fresh state and the recording fake.
+struct Program {
+    explicit Program(std::initializer_list<const char*> files = {}, const char* install = "install") {
+        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / install).c_str(), 1);
+        for (const char* name : files) scratch.write(name);
+        std::filesystem::current_path(scratch.path());
+    }
+    std::string operator/(std::string_view name) const { return scratch / name; }
+    // Creates the main window, and so runs the start-up, for this command line.
+    WindowHandle startWith(const std::string& commandLine) {
+        EXPECT_TRUE(copyCommandLine(*s, commandLine)) << commandLine;
+        return createWindow(*s, ws);
+    }
+    std::intptr_t send(Msg message, std::uintptr_t wParam = 0) {
+        return ws.send(FakeWindowSystem::kMain, message, wParam);
+    }
+
+    ScratchFolder scratch;
+    std::unique_ptr<ViewerState> s = testing::freshState();
+    FakeWindowSystem ws;
+};
 
 std::string currentDirectory() { return std::filesystem::current_path().string(); }
 
@@ -110,54 +136,41 @@ TEST(Startup, CommandLineSplitsThePathIntoFolderAndName) {
 }
 
 TEST(Startup, AfterACommandLineStartStartPathHoldsTheFolder) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    scratch.write("photos/a.jpg");
-    std::filesystem::current_path(scratch.path());
-    for (const char* line : {"photos/a.jpg", "a.jpg"}) {
-        auto s = testing::freshState();
-        FakeWindowSystem ws;
-        if (std::string(line) == "a.jpg") std::filesystem::current_path(scratch / "photos");
-        ASSERT_TRUE(copyCommandLine(*s, line));
-        createWindow(*s, ws);
+    for (std::string line : {"photos/a.jpg", "a.jpg"}) {
+        Program p({"photos/a.jpg"});
+        if (line == "a.jpg") std::filesystem::current_path(p / "photos");
+        p.startWith(line);
         // The bare name's folder part is the current directory, so that the caption of a failed
         // decoding names the real folder.
-        EXPECT_EQ(std::string(s->startPath.data()), line == std::string("a.jpg") ? scratch / "photos" : "photos");
+        EXPECT_EQ(std::string(p.s->startPath.data()), line == "a.jpg" ? p / "photos" : "photos");
     }
 }
 
 TEST(Startup, APathDirectlyBelowTheRootKeepsTheRootAsItsFolder) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ASSERT_TRUE(copyCommandLine(*s, "/glimmora-no-such-photo.jpg"));
-    createWindow(*s, ws);
-    EXPECT_STREQ(s->startFileName.data(), "glimmora-no-such-photo.jpg");
-    EXPECT_STREQ(s->currentFolder.data(), "/");
-    EXPECT_STREQ(s->startPath.data(), "/");
+    Program p;
+    p.startWith("/glimmora-no-such-photo.jpg");
+    EXPECT_STREQ(p.s->startFileName.data(), "glimmora-no-such-photo.jpg");
+    EXPECT_STREQ(p.s->currentFolder.data(), "/");
+    EXPECT_STREQ(p.s->startPath.data(), "/");
 }
 
 TEST(Startup, CommandLineStartRunsToTheMessageLoopAndShowsTheWindow) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    scratch.write("photos/b.jpg", "x");
-    scratch.write("photos/a.jpg", "x");
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/b.jpg"));
-    EXPECT_EQ(runViewer(*s, ws), 0);
-    EXPECT_EQ(s->mainWindow, FakeWindowSystem::kMain);
-    EXPECT_EQ(s->photoCount, 2);
-    EXPECT_EQ(s->currentIndex, 1);
-    EXPECT_EQ(s->clientRect, (Rect{0, 0, 1920, 1080}));
-    EXPECT_EQ(s->jpegInfoHeader.biSize, 40u);
-    EXPECT_EQ(s->jpegInfoHeader.biPlanes, 1);
-    EXPECT_EQ(s->jpegInfoHeader.biBitCount, 24);
-    ASSERT_GE(ws.calls.size(), 3u);
-    EXPECT_EQ(ws.calls[0], "createMainWindow");
-    EXPECT_EQ(ws.count("showMainWindow"), 1);
-    EXPECT_EQ(ws.count("runMessageLoop"), 1);
+    Program p;
+    p.scratch.write("photos/b.jpg", "x");
+    p.scratch.write("photos/a.jpg", "x");
+    ASSERT_TRUE(copyCommandLine(*p.s, p / "photos/b.jpg"));
+    EXPECT_EQ(runViewer(*p.s, p.ws), 0);
+    EXPECT_EQ(p.s->mainWindow, FakeWindowSystem::kMain);
+    EXPECT_EQ(p.s->photoCount, 2);
+    EXPECT_EQ(p.s->currentIndex, 1);
+    EXPECT_EQ(p.s->clientRect, (Rect{0, 0, 1920, 1080}));
+    EXPECT_EQ(p.s->jpegInfoHeader.biSize, 40u);
+    EXPECT_EQ(p.s->jpegInfoHeader.biPlanes, 1);
+    EXPECT_EQ(p.s->jpegInfoHeader.biBitCount, 24);
+    ASSERT_GE(p.ws.calls.size(), 3u);
+    EXPECT_EQ(p.ws.calls[0], "createMainWindow");
+    EXPECT_EQ(p.ws.count("showMainWindow"), 1);
+    EXPECT_EQ(p.ws.count("runMessageLoop"), 1);
 }
 
 // The start without a photo: the dialog opens in the folder viewed last.
@@ -200,27 +213,24 @@ TEST(Startup, CancelledDialogEndsWithCodeZeroAndWritesTheSettingsBackAsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchFolder scratch;
-        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-        if (c.lastFolder) scratch.write("install/Glimmora.ini", *c.lastFolder);
-        scratch.write("install/Exif.dta", c.exif);
-        auto s = testing::freshState();
-        FakeWindowSystem ws;
-        ws.openDialogAnswers.push_back(std::nullopt);
-        ASSERT_TRUE(copyCommandLine(*s, ""));
+        Program p;
+        if (c.lastFolder) p.scratch.write("install/Glimmora.ini", *c.lastFolder);
+        p.scratch.write("install/Exif.dta", c.exif);
+        p.ws.openDialogAnswers.push_back(std::nullopt);
+        ASSERT_TRUE(copyCommandLine(*p.s, ""));
 
-        EXPECT_EQ(runViewer(*s, ws), 0);
-        EXPECT_EQ(s->mainWindow, 0u);
-        EXPECT_EQ(ws.count("openFileDialog"), 1);
-        EXPECT_EQ(ws.count("showMainWindow"), 0);
-        EXPECT_EQ(ws.presentCount, 0);
-        EXPECT_TRUE(ws.messages.empty());
-        EXPECT_TRUE(ws.quitPosted);
+        EXPECT_EQ(runViewer(*p.s, p.ws), 0);
+        EXPECT_EQ(p.s->mainWindow, 0u);
+        EXPECT_EQ(p.ws.count("openFileDialog"), 1);
+        EXPECT_EQ(p.ws.count("showMainWindow"), 0);
+        EXPECT_EQ(p.ws.presentCount, 0);
+        EXPECT_TRUE(p.ws.messages.empty());
+        EXPECT_TRUE(p.ws.quitPosted);
         std::string folder = c.lastFolder.value_or("");  // an absent file comes back empty
-        EXPECT_EQ(std::string(s->currentFolder.data()), folder);
+        EXPECT_EQ(std::string(p.s->currentFolder.data()), folder);
         Bytes expectedFolder(folder.begin(), folder.end());
-        EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), expectedFolder);
-        EXPECT_EQ(testing::readFile(scratch / "install/Exif.dta"), c.exif);
+        EXPECT_EQ(testing::readFile(p / "install/Glimmora.ini"), expectedFolder);
+        EXPECT_EQ(testing::readFile(p / "install/Exif.dta"), c.exif);
     }
 }
 
@@ -240,52 +250,40 @@ TEST(Startup, AChosenPathTooLongToHoldIsRefusedLikeACancel) {
 
 TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
     for (auto [message, key] : {std::pair{Msg::SysKeyDown, std::uint32_t(Key::F4)}, std::pair{Msg::Close, 0u}}) {
-        ScratchFolder scratch;
-        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-        scratch.write("photos/a.jpg");
-        auto s = testing::freshState();
-        FakeWindowSystem ws;
-        ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/a.jpg"));
-        createWindow(*s, ws);
-        s->fillScreen = 1;
-        s->captionFields.showIso = 3;
+        Program p({"photos/a.jpg"});
+        p.startWith(p / "photos/a.jpg");
+        p.s->fillScreen = 1;
+        p.s->captionFields.showIso = 3;
 
-        EXPECT_EQ(ws.send(FakeWindowSystem::kMain, message, key), 0);
-        EXPECT_FALSE(ws.alive.count(FakeWindowSystem::kMain));
-        EXPECT_TRUE(ws.quitPosted);
-        EXPECT_EQ(ws.quitCode, 0);
-        std::string folder = scratch / "photos";
-        EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
-        EXPECT_EQ(testing::readFile(scratch / "install/Exif.dta"), (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1}));
+        EXPECT_EQ(p.send(message, key), 0);
+        EXPECT_FALSE(p.ws.alive.count(FakeWindowSystem::kMain));
+        EXPECT_TRUE(p.ws.quitPosted);
+        EXPECT_EQ(p.ws.quitCode, 0);
+        std::string folder = p / "photos";
+        EXPECT_EQ(testing::readFile(p / "install/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
+        EXPECT_EQ(testing::readFile(p / "install/Exif.dta"), (Bytes{0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1}));
     }
 }
 
 // With no install folder nothing at all is saved: not into the current directory, not into the
 // root, where the empty folder's file paths would lead, and the flags are not even gathered.
 TEST(Shutdown, AnEmptyInstallFolderSavesNothing) {
-    ScratchFolder scratch;
-    scratch.write("a.jpg");
-    scratch.write("not-a-folder");
     // An install folder that cannot be made (below a file) leaves installDir empty.
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "not-a-folder/glimmora").c_str(), 1);
-    std::filesystem::current_path(scratch.path());
+    Program p({"a.jpg", "not-a-folder"}, "not-a-folder/glimmora");
     const char* rootFiles[] = {"/Glimmora.ini", "/Exif.dta"};
     bool rootHad[2] = {testing::fileExists(rootFiles[0]), testing::fileExists(rootFiles[1])};
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ASSERT_TRUE(copyCommandLine(*s, "a.jpg"));  // a bare name: the scratch folder stays current
-    createWindow(*s, ws);
-    ASSERT_STREQ(s->installDir.data(), "");
-    ASSERT_EQ(currentDirectory(), scratch.path());
-    s->fillScreen = 1;
-    s->captionFields.showCamera = 1;
+    p.startWith("a.jpg");  // a bare name: the scratch folder stays current
+    ASSERT_STREQ(p.s->installDir.data(), "");
+    ASSERT_EQ(currentDirectory(), p.scratch.path());
+    p.s->fillScreen = 1;
+    p.s->captionFields.showCamera = 1;
 
-    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::Close), 0);
-    EXPECT_FALSE(ws.alive.count(FakeWindowSystem::kMain));
-    EXPECT_TRUE(ws.quitPosted);
-    EXPECT_FALSE(testing::fileExists(scratch / "Glimmora.ini"));
-    EXPECT_FALSE(testing::fileExists(scratch / "Exif.dta"));
-    EXPECT_EQ(s->settingsRecord, (std::array<std::uint8_t, kSettingsRecordSize>{}));
+    EXPECT_EQ(p.send(Msg::Close), 0);
+    EXPECT_FALSE(p.ws.alive.count(FakeWindowSystem::kMain));
+    EXPECT_TRUE(p.ws.quitPosted);
+    EXPECT_FALSE(testing::fileExists(p / "Glimmora.ini"));
+    EXPECT_FALSE(testing::fileExists(p / "Exif.dta"));
+    EXPECT_EQ(p.s->settingsRecord, (std::array<std::uint8_t, kSettingsRecordSize>{}));
     for (int i = 0; i < 2; ++i) {
         if (rootHad[i]) continue;
         EXPECT_FALSE(testing::fileExists(rootFiles[i])) << rootFiles[i];
@@ -296,37 +294,27 @@ TEST(Shutdown, AnEmptyInstallFolderSavesNothing) {
 // A relative install folder is the one below the start directory, though the program ends in the
 // photos' folder.
 TEST(Shutdown, ARelativeInstallFolderIsSavedIntoBelowTheStartDirectory) {
-    ScratchFolder scratch;
-    scratch.write("photos/a.jpg");
-    std::filesystem::current_path(scratch.path());
+    Program p({"photos/a.jpg"});
     ::setenv("GLIMMORA_INSTALL_DIR", "relcfg", 1);
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ASSERT_TRUE(copyCommandLine(*s, "photos/a.jpg"));
-    createWindow(*s, ws);
-    ASSERT_EQ(currentDirectory(), scratch / "photos");
-    s->fillScreen = 1;
+    p.startWith("photos/a.jpg");
+    ASSERT_EQ(currentDirectory(), p / "photos");
+    p.s->fillScreen = 1;
 
-    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::Close), 0);
-    std::string folder = scratch / "photos";
-    EXPECT_EQ(testing::readFile(scratch / "relcfg/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
-    EXPECT_EQ(testing::readFile(scratch / "relcfg/Exif.dta"), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_FALSE(testing::fileExists(scratch / "photos/relcfg"));
+    EXPECT_EQ(p.send(Msg::Close), 0);
+    std::string folder = p / "photos";
+    EXPECT_EQ(testing::readFile(p / "relcfg/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
+    EXPECT_EQ(testing::readFile(p / "relcfg/Exif.dta"), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_FALSE(testing::fileExists(p / "photos/relcfg"));
 }
 
 TEST(Shutdown, OtherAltCombinationsDoNothing) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    scratch.write("photos/a.jpg");
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/a.jpg"));
-    createWindow(*s, ws);
+    Program p({"photos/a.jpg"});
+    p.startWith(p / "photos/a.jpg");
     for (std::uint32_t key : {std::uint32_t(Key::F1), std::uint32_t(Key::Escape), std::uint32_t('X'), 0u})
-        EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::SysKeyDown, key), 0);
-    EXPECT_TRUE(ws.alive.count(FakeWindowSystem::kMain));
-    EXPECT_FALSE(ws.quitPosted);
-    EXPECT_FALSE(testing::fileExists(scratch / "install/Exif.dta"));
+        EXPECT_EQ(p.send(Msg::SysKeyDown, key), 0);
+    EXPECT_TRUE(p.ws.alive.count(FakeWindowSystem::kMain));
+    EXPECT_FALSE(p.ws.quitPosted);
+    EXPECT_FALSE(testing::fileExists(p / "install/Exif.dta"));
 }
 
 TEST(MainWindow, SizeKeepsTheLastRectangleWhenLParamIsZeroAndAsksForNothing) {
@@ -349,32 +337,27 @@ TEST(Esc, EndsTheProgramWhenNoNewPhotoIsChosen) {
     enum class Start { CommandLine, EmptyInstallFolder, DialogThenCancel };
     for (Start start : {Start::CommandLine, Start::EmptyInstallFolder, Start::DialogThenCancel}) {
         SCOPED_TRACE(int(start));
-        ScratchFolder scratch;
-        scratch.write("photos/a.jpg");
-        scratch.write("not-a-folder");
         // An install folder that cannot be made (below a file) leaves installDir empty.
-        std::string install = start == Start::EmptyInstallFolder ? scratch / "not-a-folder/glimmora" : scratch / "install";
-        ::setenv("GLIMMORA_INSTALL_DIR", install.c_str(), 1);
-        auto s = testing::freshState();
-        FakeWindowSystem ws;
+        Program p({"photos/a.jpg", "not-a-folder"},
+                  start == Start::EmptyInstallFolder ? "not-a-folder/glimmora" : "install");
         if (start == Start::CommandLine) {
-            ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/a.jpg"));
+            ASSERT_TRUE(copyCommandLine(*p.s, p / "photos/a.jpg"));
         } else {
-            ws.openDialogAnswers.push_back(scratch / "photos/a.jpg");
-            ws.openDialogAnswers.push_back(std::nullopt);  // Cancel in the second dialog
+            p.ws.openDialogAnswers.push_back(p / "photos/a.jpg");
+            p.ws.openDialogAnswers.push_back(std::nullopt);  // Cancel in the second dialog
         }
-        ASSERT_EQ(createWindow(*s, ws), FakeWindowSystem::kMain);
-        ASSERT_EQ(s->installDir[0] == '\0', start == Start::EmptyInstallFolder);
+        ASSERT_EQ(createWindow(*p.s, p.ws), FakeWindowSystem::kMain);
+        ASSERT_EQ(p.s->installDir[0] == '\0', start == Start::EmptyInstallFolder);
 
-        EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape), 0);
-        EXPECT_FALSE(ws.alive.count(FakeWindowSystem::kMain));
-        EXPECT_TRUE(ws.quitPosted);
-        EXPECT_EQ(ws.quitCode, 0);
+        EXPECT_EQ(p.send(Msg::KeyDown, Key::Escape), 0);
+        EXPECT_FALSE(p.ws.alive.count(FakeWindowSystem::kMain));
+        EXPECT_TRUE(p.ws.quitPosted);
+        EXPECT_EQ(p.ws.quitCode, 0);
         // Only the start-up dialog was shown, except when Cancel ended the second one.
-        EXPECT_EQ(ws.count("openFileDialog"), start == Start::DialogThenCancel ? 2 : start == Start::CommandLine ? 0 : 1);
-        EXPECT_EQ(testing::fileExists(scratch / "install/Exif.dta"), start != Start::EmptyInstallFolder);
-        EXPECT_FALSE(testing::fileExists(scratch / "photos/Glimmora.ini"));
-        EXPECT_FALSE(testing::fileExists(scratch / "photos/Exif.dta"));
+        EXPECT_EQ(p.ws.count("openFileDialog"), start == Start::DialogThenCancel ? 2 : start == Start::CommandLine ? 0 : 1);
+        EXPECT_EQ(testing::fileExists(p / "install/Exif.dta"), start != Start::EmptyInstallFolder);
+        EXPECT_FALSE(testing::fileExists(p / "photos/Glimmora.ini"));
+        EXPECT_FALSE(testing::fileExists(p / "photos/Exif.dta"));
     }
 }
 
@@ -423,20 +406,16 @@ TEST(Esc, ReopensAChosenPhotoRescansAndKeepsThePan) {
 }
 
 TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    for (const char* name : {"first/a.jpg", "first/b.jpg", "first/c.jpg", "second/d.jpg"}) scratch.write(name);
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ws.openDialogAnswers.push_back(scratch / "first/c.jpg");
-    createWindow(*s, ws);
-    ASSERT_EQ(s->currentIndex, 2);
-    ws.openDialogAnswers.push_back(scratch / "second/typed.jpg");
-    ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape);
-    EXPECT_EQ(std::string(s->currentFolder.data()), scratch / "second");
-    EXPECT_EQ(s->photoCount, 1);
-    EXPECT_EQ(s->currentIndex, 2);  // beyond the new list: names no photo
-    EXPECT_STREQ(s->startFileName.data(), "typed.jpg");
+    Program p({"first/a.jpg", "first/b.jpg", "first/c.jpg", "second/d.jpg"});
+    p.ws.openDialogAnswers.push_back(p / "first/c.jpg");
+    createWindow(*p.s, p.ws);
+    ASSERT_EQ(p.s->currentIndex, 2);
+    p.ws.openDialogAnswers.push_back(p / "second/typed.jpg");
+    p.send(Msg::KeyDown, Key::Escape);
+    EXPECT_EQ(std::string(p.s->currentFolder.data()), p / "second");
+    EXPECT_EQ(p.s->photoCount, 1);
+    EXPECT_EQ(p.s->currentIndex, 2);  // beyond the new list: names no photo
+    EXPECT_STREQ(p.s->startFileName.data(), "typed.jpg");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// A viewer as the window's creation leaves it, for tests that drive one part of it: the state
+// record with its main window on the recording fake, a client area and a photo list.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/messages.h"
+#include "base/viewer_state.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora::testing {
+
+// A photo file: its name and its bytes.
+using PhotoFile = std::pair<std::string, std::vector<unsigned char>>;
+
+struct Viewer {
+    // `names` listed in `folder`, which is not read, with `current` shown and loaded (no reload
+    // pending).
+    Viewer(const char* folder, const std::vector<std::string>& names, int current, int clientWidth = 1920,
+           int clientHeight = 1080);
+    // `photos` written into a scratch folder that becomes the current directory and listed in
+    // that order; the first is loaded by the first repaint.
+    Viewer(int clientWidth, int clientHeight, const std::vector<PhotoFile>& photos);
+
+    // The main window's procedure, as the window system calls it.
+    std::intptr_t send(Msg message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    std::intptr_t key(std::uint32_t vk) { return send(Msg::KeyDown, vk); }
+    std::intptr_t move(unsigned x, unsigned y) { return send(Msg::MouseMove, 0, makeLParam(x, y)); }
+    void paint();
+    // A repaint that loads the current photo again.
+    void reload();
+    std::uint32_t at(int x, int y) const { return ws.shownPixel(x, y); }
+    std::string name(int i) const { return s->photoNames[std::size_t(i)].data(); }
+
+    std::optional<ScratchFolder> scratch;  // the photos' folder when they are files
+    std::unique_ptr<ViewerState> s = freshState();
+    FakeWindowSystem ws;
+};
+
+// `count` names "p0.jpg", "p1.jpg", ...
+std::vector<std::string> numberedNames(int count);
+
+}  // namespace glimmora::testing
