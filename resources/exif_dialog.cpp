@@ -1,4 +1,5 @@
-#include "resources/exif_dialog.h"
+// The caption field dialog "EXIF" as template data.
+#include "resources/dialog_template.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "platform/qt/qt_window_system.h"
-#include "resources/exif_dialog.h"
+#include "resources/dialog_template.h"
 
 namespace glimmora::qt {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "exif/caption_dialog.h"
-#include "resources/exif_dialog.h"
+#include "resources/dialog_template.h"
 #include "tests/exif/exif_builder.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/test_support.h"

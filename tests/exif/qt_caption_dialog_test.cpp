@@ -16,7 +16,7 @@
 
 #include "exif/caption_dialog.h"
 #include "platform/qt/qt_window_system.h"
-#include "resources/exif_dialog.h"
+#include "resources/dialog_template.h"
 #include "tests/support/test_support.h"
 
 namespace glimmora {

@@ -110,28 +110,20 @@ TEST(Startup, CommandLineSplitsThePathIntoFolderAndName) {
         {"", "ABS/missing/a.jpg", "a.jpg", "", 0},  // a folder that cannot be entered: stays put
     };
     for (const Case& c : cases) {
-        ScratchFolder scratch;
-        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-        scratch.write("photos/b.jpg");
-        scratch.write("photos/a.jpg");
-        std::filesystem::current_path(scratch / c.from);
+        Program p({"photos/b.jpg", "photos/a.jpg"});
+        std::filesystem::current_path(p / c.from);
         std::string line = c.line;
-        if (line.rfind("ABS/", 0) == 0) line = scratch.path() + line.substr(3);
-
-        auto s = testing::freshState();
-        FakeWindowSystem ws;
-        ASSERT_TRUE(copyCommandLine(*s, line));
-        ASSERT_EQ(createWindow(*s, ws), FakeWindowSystem::kMain) << line;
-
-        std::string folder = scratch / c.folder;
-        if (!*c.folder) folder = scratch.path();
+        if (line.rfind("ABS/", 0) == 0) line = p.scratch.path() + line.substr(3);
         SCOPED_TRACE(line);
-        EXPECT_STREQ(s->startFileName.data(), c.fileName);
+        ASSERT_EQ(p.startWith(line), FakeWindowSystem::kMain);
+
+        std::string folder = *c.folder ? p / c.folder : p.scratch.path();
+        EXPECT_STREQ(p.s->startFileName.data(), c.fileName);
         EXPECT_EQ(currentDirectory(), folder);
-        EXPECT_EQ(std::string(s->currentFolder.data()), folder);
-        EXPECT_EQ(s->currentIndex, c.currentIndex);
-        EXPECT_EQ(ws.count("openFileDialog"), 0);
-        EXPECT_FALSE(s->openDialogParams.filled);
+        EXPECT_EQ(std::string(p.s->currentFolder.data()), folder);
+        EXPECT_EQ(p.s->currentIndex, c.currentIndex);
+        EXPECT_EQ(p.ws.count("openFileDialog"), 0);
+        EXPECT_FALSE(p.s->openDialogParams.filled);
     }
 }
 
@@ -175,29 +167,23 @@ TEST(Startup, CommandLineStartRunsToTheMessageLoopAndShowsTheWindow) {
 
 // The start without a photo: the dialog opens in the folder viewed last.
 TEST(Startup, DialogStartOpensInTheLastFolderAndEntersTheChosenOne) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    scratch.makeFolder("last");
-    scratch.write("install/Glimmora.ini", scratch / "last");
-    scratch.write("photos/a.jpg");
-    scratch.write("photos/c.bmp");
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ws.openDialogAnswers.push_back(scratch / "photos/c.bmp");
-    ASSERT_TRUE(copyCommandLine(*s, "\"\""));  // only quotes: no path, so the dialog
-    ASSERT_EQ(createWindow(*s, ws), FakeWindowSystem::kMain);
+    Program p({"photos/a.jpg", "photos/c.bmp"});
+    p.scratch.makeFolder("last");
+    p.scratch.write("install/Glimmora.ini", p / "last");
+    p.ws.openDialogAnswers.push_back(p / "photos/c.bmp");
+    ASSERT_EQ(p.startWith("\"\""), FakeWindowSystem::kMain);  // only quotes: no path, so the dialog
 
-    ASSERT_EQ(ws.openRequests.size(), 1u);
-    EXPECT_EQ(ws.openRequests[0].owner, FakeWindowSystem::kMain);
-    EXPECT_EQ(ws.openRequests[0].initialFolder, scratch / "last");  // read from "Glimmora.ini" first
-    EXPECT_EQ(ws.openRequests[0].proposedName, "");
+    ASSERT_EQ(p.ws.openRequests.size(), 1u);
+    EXPECT_EQ(p.ws.openRequests[0].owner, FakeWindowSystem::kMain);
+    EXPECT_EQ(p.ws.openRequests[0].initialFolder, p / "last");  // read from "Glimmora.ini" first
+    EXPECT_EQ(p.ws.openRequests[0].proposedName, "");
 
-    EXPECT_EQ(std::string(s->startPath.data()), scratch / "photos/c.bmp");
-    EXPECT_STREQ(s->startFileName.data(), "c.bmp");
-    EXPECT_EQ(std::string(s->currentFolder.data()), scratch / "photos");
-    EXPECT_EQ(currentDirectory(), scratch / "photos");
-    EXPECT_EQ(s->photoCount, 2);
-    EXPECT_EQ(s->currentIndex, 1);
+    EXPECT_EQ(std::string(p.s->startPath.data()), p / "photos/c.bmp");
+    EXPECT_STREQ(p.s->startFileName.data(), "c.bmp");
+    EXPECT_EQ(std::string(p.s->currentFolder.data()), p / "photos");
+    EXPECT_EQ(currentDirectory(), p / "photos");
+    EXPECT_EQ(p.s->photoCount, 2);
+    EXPECT_EQ(p.s->currentIndex, 1);
 }
 
 // A cancelled start-up dialog ends the program at once, exit code 0, with the settings written
@@ -235,17 +221,14 @@ TEST(Startup, CancelledDialogEndsWithCodeZeroAndWritesTheSettingsBackAsRead) {
 }
 
 TEST(Startup, AChosenPathTooLongToHoldIsRefusedLikeACancel) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ws.openDialogAnswers.push_back("/" + std::string(kPathSize, 'p') + ".jpg");
-    ASSERT_TRUE(copyCommandLine(*s, ""));
+    Program p;
+    p.ws.openDialogAnswers.push_back("/" + std::string(kPathSize, 'p') + ".jpg");
+    ASSERT_TRUE(copyCommandLine(*p.s, ""));
 
-    EXPECT_EQ(runViewer(*s, ws), 0);
-    EXPECT_EQ(s->mainWindow, 0u);
-    EXPECT_EQ(ws.count("openFileDialog"), 1);
-    EXPECT_STREQ(s->startPath.data(), "") << "nothing of a path that does not fit is kept";
+    EXPECT_EQ(runViewer(*p.s, p.ws), 0);
+    EXPECT_EQ(p.s->mainWindow, 0u);
+    EXPECT_EQ(p.ws.count("openFileDialog"), 1);
+    EXPECT_STREQ(p.s->startPath.data(), "") << "nothing of a path that does not fit is kept";
 }
 
 TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
@@ -362,47 +345,39 @@ TEST(Esc, EndsTheProgramWhenNoNewPhotoIsChosen) {
 }
 
 TEST(Esc, ReopensAChosenPhotoRescansAndKeepsThePan) {
-    ScratchFolder scratch;
-    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
-    scratch.write("first/a.jpg");
-    scratch.write("first/b.jpg");
-    scratch.write("second/c.bmp");
-    scratch.write("second/d.jpg");
-    scratch.write("second/e.jpg");
-    auto s = testing::freshState();
-    FakeWindowSystem ws;
-    ws.openDialogAnswers.push_back(scratch / "first/b.jpg");
-    ASSERT_EQ(createWindow(*s, ws), FakeWindowSystem::kMain);
-    ASSERT_EQ(s->currentIndex, 1);
+    Program p({"first/a.jpg", "first/b.jpg", "second/c.bmp", "second/d.jpg", "second/e.jpg"});
+    p.ws.openDialogAnswers.push_back(p / "first/b.jpg");
+    ASSERT_EQ(p.startWith(""), FakeWindowSystem::kMain);
+    ASSERT_EQ(p.s->currentIndex, 1);
 
-    s->scrollX = 40;
-    s->scrollY = -60;
-    s->stopLeft = 1;
-    s->rotated = 1;
-    s->reloadPending = 0;
-    ws.openDialogAnswers.push_back(scratch / "second/c.bmp");
-    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape), 0);
+    p.s->scrollX = 40;
+    p.s->scrollY = -60;
+    p.s->stopLeft = 1;
+    p.s->rotated = 1;
+    p.s->reloadPending = 0;
+    p.ws.openDialogAnswers.push_back(p / "second/c.bmp");
+    EXPECT_EQ(p.ws.send(FakeWindowSystem::kMain, Msg::KeyDown, Key::Escape), 0);
 
     // The second dialog proposes the photo chosen last and opens in the folder viewed.
-    ASSERT_EQ(ws.openRequests.size(), 2u);
-    EXPECT_EQ(ws.openRequests[1].proposedName, scratch / "first/b.jpg");
-    EXPECT_EQ(ws.openRequests[1].initialFolder, scratch / "first");
-    EXPECT_TRUE(ws.alive.count(FakeWindowSystem::kMain));
-    EXPECT_EQ(std::string(s->currentFolder.data()), scratch / "second");
-    EXPECT_EQ(currentDirectory(), scratch / "second");
-    EXPECT_EQ(std::string(s->startPath.data()), scratch / "second/c.bmp");
-    EXPECT_EQ(s->photoCount, 3);
-    EXPECT_STREQ(s->photoNames[0].data(), "d.jpg");
-    EXPECT_STREQ(s->photoNames[2].data(), "c.bmp");
-    EXPECT_STREQ(s->photoNames[3].data(), "");
-    EXPECT_EQ(s->currentIndex, 2);
-    EXPECT_EQ(s->reloadPending, 1);
-    EXPECT_EQ(s->rotated, 0);
-    EXPECT_EQ(s->scrollX, 40);
-    EXPECT_EQ(s->scrollY, -60);
-    EXPECT_EQ(s->stopLeft, 1);
-    EXPECT_TRUE(ws.paintPending);
-    EXPECT_FALSE(ws.quitPosted);
+    ASSERT_EQ(p.ws.openRequests.size(), 2u);
+    EXPECT_EQ(p.ws.openRequests[1].proposedName, p / "first/b.jpg");
+    EXPECT_EQ(p.ws.openRequests[1].initialFolder, p / "first");
+    EXPECT_TRUE(p.ws.alive.count(FakeWindowSystem::kMain));
+    EXPECT_EQ(std::string(p.s->currentFolder.data()), p / "second");
+    EXPECT_EQ(currentDirectory(), p / "second");
+    EXPECT_EQ(std::string(p.s->startPath.data()), p / "second/c.bmp");
+    EXPECT_EQ(p.s->photoCount, 3);
+    EXPECT_STREQ(p.s->photoNames[0].data(), "d.jpg");
+    EXPECT_STREQ(p.s->photoNames[2].data(), "c.bmp");
+    EXPECT_STREQ(p.s->photoNames[3].data(), "");
+    EXPECT_EQ(p.s->currentIndex, 2);
+    EXPECT_EQ(p.s->reloadPending, 1);
+    EXPECT_EQ(p.s->rotated, 0);
+    EXPECT_EQ(p.s->scrollX, 40);
+    EXPECT_EQ(p.s->scrollY, -60);
+    EXPECT_EQ(p.s->stopLeft, 1);
+    EXPECT_TRUE(p.ws.paintPending);
+    EXPECT_FALSE(p.ws.quitPosted);
 }
 
 TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {

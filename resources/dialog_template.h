@@ -43,7 +43,8 @@ struct DialogTemplate {
     std::span<const DialogItemTemplate> items;
 };
 
-// The template of that name, or null.
+// The template of that name, or null. The program's templates are data in resources/ (the caption
+// field dialog "EXIF" in exif_dialog.cpp).
 const DialogTemplate* findDialogTemplate(std::string_view name);
 
 }  // namespace glimmora
