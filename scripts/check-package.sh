@@ -55,7 +55,8 @@ done
 
 echo "-- validators"
 desktop-file-validate "$scratch/root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+# validate-tree also checks that the component's desktop entry is installed beside it.
+appstreamcli validate-tree --no-net "$scratch/root" || fail "appstreamcli validate-tree"
 # groff reports warnings on standard error but still exits 0.
 lint=$(groff -man -ww -z "$scratch/root/usr/share/man/man1/glimmora.1" 2>&1) || fail "groff"
 [ -z "$lint" ] || fail "man page: $lint"
