@@ -2,11 +2,13 @@
 # Checks what Glimmora installs: `cmake --install` into a scratch DESTDIR gives exactly the expected
 # files, which pass their validators; then the .deb is built, installed with apt, its
 # /usr/bin/glimmora run, and removed again so that the machine is left as it was.
-#   check-package.sh [BUILD_DIR]   # a configured build directory (default build/); the program
-#                                  # is built there when it is not yet
+#   check-package.sh [BUILD_DIR]   # a configured build directory (default build/, relative to the
+#                                  # source tree); the program is built there when it is not yet
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=$(cd "$root/${1:-build}" && pwd)
+dir=${1:-build}
+[[ $dir = /* ]] || dir="$root/$dir"
+dir=$(cd "$dir" && pwd)
 app_id=io.github.glimmora.Glimmora
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 scratch=$(mktemp -d)
