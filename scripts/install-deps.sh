@@ -19,11 +19,14 @@ test=(
 )
 [ $# -gt 0 ] || set -- test
 packages=()
+# The viewer and its screen need nothing that their packages merely recommend (GTK themes for Qt,
+# Ghostscript, systemd: a third of the packages); the test set keeps apt's usual choice.
+apt_options=(--no-install-recommends)
 for set_name in "$@"; do
   case $set_name in
     viewer) packages+=("${viewer[@]}") ;;
     screen) packages+=("${screen[@]}") ;;
-    test) packages+=("${test[@]}") ;;
+    test) packages+=("${test[@]}"); apt_options=() ;;
     *) echo "install-deps.sh: unknown set '$set_name' (viewer, screen, test)" >&2; exit 2 ;;
   esac
 done
@@ -35,5 +38,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${apt_options[@]}" "${missing[@]}"
 fi
