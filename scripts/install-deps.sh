@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Glimmora needs.
+# Installs the Debian packages that Glimmora needs, by purpose:
+#   install-deps.sh            everything: what scripts/test.sh needs (tests, fuzzing, packaging)
+#   install-deps.sh viewer     only building and running the viewer
+#   install-deps.sh screen     a virtual screen and a screenshot tool, for the viewer without a display
+# Sets can be combined (install-deps.sh viewer screen).
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build clang libclang-rt-14-dev
-  qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libyuv-dev libgtest-dev
-  xvfb xauth xdotool imagemagick libimage-exiftool-perl libjpeg-turbo-progs
-  fonts-dejavu-core qt6-qpa-plugins x11-utils python3
+viewer=(
+  build-essential cmake ninja-build
+  qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libyuv-dev fonts-dejavu-core
 )
+screen=(xvfb xdotool imagemagick python3)
+test=(
+  "${viewer[@]}" "${screen[@]}"
+  clang libclang-rt-14-dev libgtest-dev
+  xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
+  # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
+  dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
+)
+[ $# -gt 0 ] || set -- test
+packages=()
+# The viewer and its screen need nothing that their packages merely recommend (GTK themes for Qt,
+# Ghostscript, systemd: a third of the packages); the test set keeps apt's usual choice.
+apt_options=(--no-install-recommends)
+for set_name in "$@"; do
+  case $set_name in
+    viewer) packages+=("${viewer[@]}") ;;
+    screen) packages+=("${screen[@]}") ;;
+    test) packages+=("${test[@]}"); apt_options=() ;;
+    *) echo "install-deps.sh: unknown set '$set_name' (viewer, screen, test)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,5 +38,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${apt_options[@]}" "${missing[@]}"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs every test: the fuzz targets for a bounded time, the
-# unit and end-to-end tests, then all of them again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. A failing stage does not stop the later ones; the script fails at
+# unit and end-to-end tests, the install and the .deb, then the tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer. A failing stage does not stop the later ones; the script fails at
 # the end when any stage failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,9 +34,13 @@ done
 echo "fuzzing done after ${SECONDS}s"
 
 echo "== tests"
-"$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMORA_BUILD_TESTS=ON
 (cd "$root/build" && ctest --output-on-failure -j2) || failed+=("tests")
 echo "tests done after ${SECONDS}s"
+
+echo "== package (the tests' build installed into a DESTDIR, then as a .deb)"
+"$root/scripts/check-package.sh" build || failed+=("package")
+echo "package checks done after ${SECONDS}s"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" build-asan -DGLIMMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

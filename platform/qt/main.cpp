@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(startupMessageHandler);
     QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(nullptr);
+    // Ties the window to its installed desktop entry (packaging/), for its icon and name in docks.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.glimmora.Glimmora"));
 
     glimmora::qt::QtWindowSystem ws;
     return glimmora::runViewer(*state, ws);
