@@ -86,5 +86,7 @@ void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect = std::null
 // program's exit code. Both measure `jpeg`, which is also the file kPhotoName in the current folder.
 int runPipelineBench(const std::vector<unsigned char>& jpeg);
 int runComposeBench(const std::vector<unsigned char>& jpeg);
+// The Orientation turn of a photo-sized buffer; needs no JPEG.
+int runUprightBench();
 
 }  // namespace glimmora::bench

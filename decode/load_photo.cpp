@@ -7,7 +7,10 @@
 #include "decode/bitmap_reader.h"
 #include "decode/jpeg_decoder.h"
 #include "decode/sniff.h"
+#include "decode/upright.h"
 #include "exif/caption.h"
+#include "exif/orientation.h"
+#include "exif/tiff_bytes.h"
 #include "base/os.h"
 
 namespace glimmora {
@@ -39,7 +42,11 @@ LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
-    if (decodeJpeg(s, std::move(spare))) return LoadOutcome::Loaded;
+    if (decodeJpeg(s, std::move(spare))) {
+        // Shown as the camera was held; Rotate then turns this upright picture.
+        standUpright(s, readOrientation(loadedFileBytes(s)));
+        return LoadOutcome::Loaded;
+    }
     ws.messageBox(s.mainWindow, kCannotDecode, s.startPath.data());
     ws.destroyWindow(s.mainWindow);
     return LoadOutcome::Ending;
