@@ -126,6 +126,9 @@ struct ViewerState {
     int fullViewX = 0;
     int fullViewY = 0;
 
+    // --- Mouse wheel ---
+    int wheelTurned = 0;  // the turn in one direction not yet a whole notch (kWheelNotch)
+
     // --- Decoded photo ---
     PageBuffer fileBytes;
     std::uint32_t fileSize = 0;

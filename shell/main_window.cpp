@@ -100,6 +100,9 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
     case Msg::RButtonDown:
         showHelp(s, ws);
         return 0;
+    case Msg::MouseWheel:
+        handleMouseWheel(s, ws, wheelTurn(wParam));
+        return 0;
     default:
         return defaultWindowProc(ws, window, message, wParam, lParam);
     }
