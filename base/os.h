@@ -67,6 +67,10 @@ bool ntfsNameLess(std::string_view a, std::string_view b);
 void* allocatePages(std::size_t size);
 void releasePages(void* pages, std::size_t size);
 
+// What ends an executable program's file name here: nothing on Linux (".exe" on Windows). Messages
+// name programs as the platform's files are named.
+extern const char* const executableSuffix;
+
 // The folder holding the running executable, without a trailing '/'; empty when unknown.
 std::string executableFolder();
 // The settings folder: $GLIMMORA_INSTALL_DIR, else $XDG_CONFIG_HOME/glimmora, else

@@ -175,6 +175,8 @@ void releasePages(void* pages, std::size_t size) {
     if (pages) ::munmap(pages, size);
 }
 
+const char* const executableSuffix = "";
+
 std::string executableFolder() {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);

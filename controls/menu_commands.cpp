@@ -54,9 +54,14 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
         const char* argument = tintorCommandLine.data() + 7;
 
         std::string folder = os::executableFolder();
-        std::string program = folder + "/Tintor";
+        std::string program = folder + "/Tintor" + os::executableSuffix;
         bool started = !folder.empty() && ws.startDetached(program.c_str(), argument, s.currentFolder.data());
-        if (!started) ws.messageBox(s.mainWindow, "Tintor.exe isn't in the same folder Glimmora.exe is in.", nullptr);
+        if (!started) {
+            const std::string suffix = os::executableSuffix;
+            const std::string message =
+                "Tintor" + suffix + " isn't in the same folder Glimmora" + suffix + " is in.";
+            ws.messageBox(s.mainWindow, message, nullptr);
+        }
     }
     s.reloadPending = 1;
 }

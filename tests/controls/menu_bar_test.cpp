@@ -204,7 +204,7 @@ TEST(MenuBar, TintorThatCannotStartIsReportedWithTheDefaultTitle) {
     v.ws.startSucceeds = false;
     v.showStrip();
     v.ws.clickButton(v.s->tintorButton);
-    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{"Tintor.exe isn't in the same folder Glimmora.exe is in."}));
+    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{"Tintor isn't in the same folder Glimmora is in."}));
     EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"<default>"}));
     EXPECT_EQ(v.ws.count("messageBox 1"), 1);
     EXPECT_EQ(v.s->reloadPending, 1);
