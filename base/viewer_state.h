@@ -113,6 +113,7 @@ struct ViewerState {
     int menuBarShown = 0;
     int fullSizeView = 0;
     int decodeFailed = 0;
+    int exitCode = 0;  // the process's, handed to the quit message at shutdown
 
     CaptionFieldSelection captionFields;
 

@@ -49,7 +49,7 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     s.frameSurface.release();
     s.windowSurface.release();
     if (s.installDir[0] != '\0') saveSettings(s);
-    ws.postQuitMessage(0);
+    ws.postQuitMessage(s.exitCode);
 }
 
 void updateClientRect(ViewerState& s, std::intptr_t lParam) {
