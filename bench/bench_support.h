@@ -38,6 +38,7 @@ public:
     void setWindowText(WindowHandle, std::string_view) override {}
     void setFocus(WindowHandle) override {}
     bool isCtrlHeld() override { return false; }
+    double scaleFactor(WindowHandle) override { return 1.0; }
     void messageBox(WindowHandle, std::string_view text, const char*) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", int(text.size()), text.data());
     }

@@ -56,6 +56,7 @@ public:
     void setWindowText(WindowHandle window, std::string_view text) override;
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override;
+    double scaleFactor(WindowHandle window) override;
 
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     bool openFileDialog(OpenDialogParams& params) override;
