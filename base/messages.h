@@ -24,6 +24,7 @@ enum class Msg : std::uint32_t {
     LButtonDown = 0x0201,
     LButtonUp = 0x0202,
     RButtonDown = 0x0204,
+    MouseWheel = 0x020A,
 };
 
 // Virtual-key codes of the keys the viewer binds (Key::Right), the numbers Win32 gives them. Names
@@ -54,6 +55,17 @@ inline constexpr std::intptr_t makeLParam(unsigned low, unsigned high) {
 }
 inline constexpr unsigned loWord(std::intptr_t value) { return static_cast<unsigned>(value) & 0xFFFFu; }
 inline constexpr unsigned hiWord(std::intptr_t value) { return (static_cast<unsigned>(value) >> 16) & 0xFFFFu; }
+
+// MouseWheel carries the wheel's turn in the high half of wParam, a signed number in which one
+// notch of a plain wheel is kWheelNotch; positive away from the user, negative towards. A
+// high-resolution wheel or a touchpad sends fractions of a notch. lParam holds the pointer.
+inline constexpr int kWheelNotch = 120;
+inline constexpr std::uintptr_t makeWheelWParam(int turn) {
+    return static_cast<std::uintptr_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(turn))) << 16;
+}
+inline constexpr int wheelTurn(std::uintptr_t wParam) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((wParam >> 16) & 0xFFFFu));
+}
 
 // A window procedure: the window, the message and its two parameters; returns the message's result.
 using WindowProc = std::function<std::intptr_t(WindowHandle, Msg, std::uintptr_t, std::intptr_t)>;

@@ -88,6 +88,14 @@ bool ntfsNameLess(std::string_view a, std::string_view b);
 void* allocatePages(std::size_t size);
 void releasePages(void* pages, std::size_t size);
 
+// Writes `line` and a line end to the process's standard error, for scripts and users that run
+// the program from a terminal.
+void printErrorLine(std::string_view line);
+
+// What ends an executable program's file name here: nothing on Linux (".exe" on Windows). Messages
+// name programs as the platform's files are named.
+extern const char* const executableSuffix;
+
 // The folder holding the running executable, without a trailing separator (the root excepted);
 // empty when unknown.
 std::string executableFolder();

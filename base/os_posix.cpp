@@ -200,6 +200,19 @@ bool joinPath(std::span<char> to, std::string_view folder, std::string_view name
     return true;
 }
 
+const char* const executableSuffix = "";
+
+void printErrorLine(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += std::size_t(n);
+    }
+}
+
 std::string executableFolder() {
     char path[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);

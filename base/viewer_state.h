@@ -118,6 +118,7 @@ struct ViewerState {
     int rotated = 0;
     int menuBarShown = 0;
     int fullSizeView = 0;
+    int exitCode = 0;  // the process's, handed to the quit message at shutdown
 
     CaptionFieldSelection captionFields;
 
@@ -130,6 +131,9 @@ struct ViewerState {
     int stopRight = 0;
     int fullViewX = 0;
     int fullViewY = 0;
+
+    // --- Mouse wheel ---
+    int wheelTurned = 0;  // the turn in one direction not yet a whole notch (kWheelNotch)
 
     // --- Decoded photo ---
     PageBuffer fileBytes;

@@ -70,6 +70,9 @@ public:
     virtual void setFocus(WindowHandle window) = 0;
     // True while Ctrl is held, as of the message being handled.
     virtual bool isCtrlHeld() = 0;
+    // Device pixels per logical pixel on the screen that shows the window: the desktop's scale
+    // (1, 1.5, 2). Controls and their text are sized in logical pixels; the photo is not.
+    virtual double scaleFactor(WindowHandle window) = 0;
 
     // --- Dialogs (modal; the owner's messages keep arriving while open) ---
     // An OK box; `title` null means the platform's default title.

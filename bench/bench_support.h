@@ -38,6 +38,7 @@ public:
     void setWindowText(WindowHandle, std::string_view) override {}
     void setFocus(WindowHandle) override {}
     bool isCtrlHeld() override { return false; }
+    double scaleFactor(WindowHandle) override { return 1.0; }
     void messageBox(WindowHandle, std::string_view text, const char*) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", int(text.size()), text.data());
     }
@@ -86,5 +87,7 @@ void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect = std::null
 // program's exit code. Both measure `jpeg`, which is also the file kPhotoName in the current folder.
 int runPipelineBench(const std::vector<unsigned char>& jpeg);
 int runComposeBench(const std::vector<unsigned char>& jpeg);
+// The Orientation turn of a photo-sized buffer; needs no JPEG.
+int runUprightBench();
 
 }  // namespace glimmora::bench

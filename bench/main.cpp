@@ -1,12 +1,15 @@
 // Glimmora's benchmark: makes the photo-like test JPEG once and prints the decode figures, then the
-// display figures, for that one photo. Figures are printed against their goals, never judged.
+// display figures, for that one photo, then the upright turn's. Figures are printed against their
+// goals, never judged. `glimmora_bench upright` prints the upright turn's figures alone.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/bench_support.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace glimmora::bench;
+    if (argc > 1 && std::strcmp(argv[1], "upright") == 0) return runUprightBench();
     std::printf("making a %d x %d photo-like JPEG (sky, skyline, textured ground, grain)...\n", kPhotoWidth,
                 kPhotoHeight);
     const std::vector<unsigned char> jpeg = makePhotoJpeg();
@@ -19,5 +22,6 @@ int main() {
         return 1;
     }
     if (int code = runPipelineBench(jpeg); code != 0) return code;
-    return runComposeBench(jpeg);
+    if (int code = runComposeBench(jpeg); code != 0) return code;
+    return runUprightBench();
 }

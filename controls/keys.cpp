@@ -55,6 +55,13 @@ void handleKeyDown(ViewerState& s, WindowSystem& ws, std::uint32_t virtualKey) {
     }
 }
 
+void handleMouseWheel(ViewerState& s, WindowSystem& ws, int turn) {
+    if ((turn > 0 && s.wheelTurned < 0) || (turn < 0 && s.wheelTurned > 0)) s.wheelTurned = 0;
+    s.wheelTurned += turn;
+    for (; s.wheelTurned >= kWheelNotch; s.wheelTurned -= kWheelNotch) previousPhoto(s, ws);
+    for (; s.wheelTurned <= -kWheelNotch; s.wheelTurned += kWheelNotch) nextPhoto(s, ws);
+}
+
 void handleChar(ViewerState& s, WindowSystem& ws, std::uint32_t character) {
     if (character == '/' || character == '?') showHelp(s, ws);
 }

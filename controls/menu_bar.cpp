@@ -1,5 +1,7 @@
 #include "controls/menu_bar.h"
 
+#include <cmath>
+
 namespace glimmora {
 namespace {
 
@@ -7,17 +9,28 @@ const char* fillButtonLabel(const ViewerState& s) { return s.fillScreen ? "Full 
 
 }  // namespace
 
-void handleMouseMove(ViewerState& s, WindowSystem& ws, std::intptr_t lParam) {
-    unsigned y = hiWord(lParam);
-    if (!s.menuBarShown && y < kMenuBarHeight) createMenuBar(s, ws);
-    else if (s.menuBarShown && y >= kMenuBarHeight) removeMenuBar(s, ws);
+// Edges, not sizes, are scaled, so that controls that meet in logical pixels meet on the screen.
+int stripPixels(ViewerState& s, WindowSystem& ws, int logical) {
+    double scale = ws.scaleFactor(s.mainWindow);
+    if (!(scale > 0)) scale = 1.0;
+    return int(std::lround(logical * scale));
 }
 
+void handleMouseMove(ViewerState& s, WindowSystem& ws, std::intptr_t lParam) {
+    unsigned y = hiWord(lParam);
+    const unsigned height = unsigned(stripPixels(s, ws, kMenuBarHeight));
+    if (!s.menuBarShown && y < height) createMenuBar(s, ws);
+    else if (s.menuBarShown && y >= height) removeMenuBar(s, ws);
+}
+
+// The strip and its buttons are laid out in logical pixels, as the text they hold is; placed in
+// device pixels at the screen's scale, so that every label fits on a scaled desktop too.
 void createMenuBar(ViewerState& s, WindowSystem& ws) {
     int width = s.clientWidth();
-    s.menuBarWindow = ws.createStatic(s.mainWindow, 0, 0, width, kMenuBarHeight, kMenuBarId);
+    auto px = [&](int logical) { return stripPixels(s, ws, logical); };
+    s.menuBarWindow = ws.createStatic(s.mainWindow, 0, 0, width, px(kMenuBarHeight), kMenuBarId);
 
-    // Edge to edge, from 390 pixels left of the right edge to the edge itself.
+    // Edge to edge, from 390 logical pixels left of the right edge to the edge itself.
     struct Button {
         WindowHandle ViewerState::*field;
         const char* label;
@@ -32,8 +45,11 @@ void createMenuBar(ViewerState& s, WindowSystem& ws) {
         {&ViewerState::helpButton, "Help", 100, 50},
         {&ViewerState::exitButton, "Exit", 50, 50},
     };
-    for (const Button& b : buttons)
-        s.*b.field = ws.createButton(s.menuBarWindow, b.label, width - b.fromRight, 3, b.width, 20, kMenuButtonId);
+    const int top = px(3), bottom = px(23);
+    for (const Button& b : buttons) {
+        const int left = width - px(b.fromRight), right = width - px(b.fromRight - b.width);
+        s.*b.field = ws.createButton(s.menuBarWindow, b.label, left, top, right - left, bottom - top, kMenuButtonId);
+    }
 
     s.menuBarDefaultProc = ws.setWindowProc(
         s.menuBarWindow, [&s, &ws](WindowHandle window, Msg message, std::uintptr_t wParam, std::intptr_t lParam) {

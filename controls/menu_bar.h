@@ -7,13 +7,17 @@
 
 namespace glimmora {
 
+// The strip's height in logical pixels; on the screen it is this times the screen's scale.
 inline constexpr int kMenuBarHeight = 25;
 inline constexpr int kMenuBarId = 90;
 inline constexpr int kMenuButtonId = 92;
 
-// The main window's mouse move: y < 25 shows the strip, y >= 25 removes it.
+// The main window's mouse move: y above the strip's bottom (25 at a scale of 1) shows the strip,
+// y at or below it removes it.
 void handleMouseMove(ViewerState& state, WindowSystem& ws, std::intptr_t lParam);
 void createMenuBar(ViewerState& state, WindowSystem& ws);
+// A length of the strip in logical pixels as device pixels at the main window's scale.
+int stripPixels(ViewerState& state, WindowSystem& ws, int logical);
 void removeMenuBar(ViewerState& state, WindowSystem& ws);
 // The strip's procedure: carries out the buttons' commands, then hands every message but Rotate's
 // to the strip's default procedure.

@@ -45,9 +45,15 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
         const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
         std::string folder = os::executableFolder();
         PathBuffer program{};
-        bool started = !folder.empty() && os::joinPath(program, folder, "Tintor") &&
+        const std::string programName = std::string("Tintor") + os::executableSuffix;
+        bool started = !folder.empty() && os::joinPath(program, folder, programName) &&
                        ws.startDetached(program.data(), name, s.currentFolder.data());
-        if (!started) ws.messageBox(s.mainWindow, "Tintor.exe isn't in the same folder Glimmora.exe is in.", nullptr);
+        if (!started) {
+            const std::string suffix = os::executableSuffix;
+            const std::string message =
+                "Tintor" + suffix + " isn't in the same folder Glimmora" + suffix + " is in.";
+            ws.messageBox(s.mainWindow, message, nullptr);
+        }
     }
     s.reloadPending = 1;
 }

@@ -8,6 +8,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstring>
+#include <string>
 
 #include "decode/dib_rows.h"
 
@@ -30,7 +31,8 @@ constexpr int kRowsPerCall = 16;
 struct JpegErrors {
     jpeg_error_mgr pub;  // first, so that the library's pointer to it is a pointer to the whole
     std::jmp_buf jump;
-    int failure;  // 0 until a fatal error
+    int failure;                     // 0 until a fatal error
+    char message[JMSG_LENGTH_MAX];   // the library's text for it
 };
 
 JpegErrors& errorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrors*>(info->err); }
@@ -43,6 +45,7 @@ JpegErrors& errorsOf(j_common_ptr info) { return *reinterpret_cast<JpegErrors*>(
 
 [[noreturn]] void exitOnError(j_common_ptr info) {
     const int code = info->err->msg_code;
+    info->err->format_message(info, errorsOf(info).message);
     fail(info, code > 0 ? code : -1);
 }
 
@@ -115,10 +118,24 @@ int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength) {
 
 }  // namespace
 
-bool decodeJpeg(ViewerState& s, PageBuffer spare) {
+namespace {
+
+std::string failureText(const JpegReader& r, int status) {
+    if (status == kTooManyScans) return "more than " + std::to_string(kScanLimit) + " scans";
+    if (status > 0 && r.errors.message[0] != '\0') return r.errors.message;
+    return "the decoder gave no picture";
+}
+
+}  // namespace
+
+bool decodeJpeg(ViewerState& s, PageBuffer spare, std::string* failure) {
     JpegReader reader;
+    auto fail = [&](std::string reason) {
+        if (failure) *failure = std::move(reason);
+        return false;
+    };
     s.jpegStatus = readHeader(reader, s.fileBytes.data(), s.fileSize);
-    if (s.jpegStatus != 0) return false;
+    if (s.jpegStatus != 0) return fail(failureText(reader, s.jpegStatus));
     // The library refuses frames of zero width or height, and its sizes are at most 65535.
     const int width = int(reader.info.image_width);
     const int height = int(reader.info.image_height);
@@ -133,7 +150,8 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
     // Sizes in 64 bits: a photo whose rows do not fit the 32-bit byte size is too big.
     const std::uint64_t rowLength = dibRowLength(std::uint64_t(width), 24);
     const std::uint64_t byteSize = rowLength * std::uint64_t(height);
-    if (byteSize > std::uint64_t(INT32_MAX)) return false;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (byteSize > std::uint64_t(INT32_MAX)) return fail("too big: " + size);
     s.imageByteSize = int(byteSize);
 
     const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
@@ -143,7 +161,7 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
         spare.release();
         s.pixels = PageBuffer::allocate(std::size_t(byteSize));
     }
-    if (!s.pixels) return false;
+    if (!s.pixels) return fail("no memory for " + size);
     // A success has written every row, so nothing of a previous photo's rows on recycled pages
     // survives but the pads; a failure ends the program.
     s.jpegStatus = readRows(reader, s.pixels.data(), std::size_t(rowLength));
@@ -153,7 +171,8 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
         for (std::size_t y = 0; y < std::size_t(height); ++y)
             std::memset(s.pixels.data() + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
     }
-    return s.jpegStatus == 0;
+    if (s.jpegStatus != 0) return fail(failureText(reader, s.jpegStatus));
+    return true;
 }
 
 }  // namespace glimmora

@@ -1,6 +1,8 @@
 #pragma once
 // Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
 // interface, whose error handler tells a fatal error from a warning at every step.
+#include <string>
+
 #include "base/page_buffer.h"
 #include "base/viewer_state.h"
 
@@ -17,6 +19,7 @@ namespace glimmora {
 // `spare`, the previous photo's released rows, lends its pages when the new rows need about as
 // many bytes: the first write to fresh pages costs a seventh of a large decode. It is released
 // otherwise.
-bool decodeJpeg(ViewerState& state, PageBuffer spare = {});
+// `failure`, when given, receives a short reason on failure ("Bogus marker length", "too big: ...").
+bool decodeJpeg(ViewerState& state, PageBuffer spare = {}, std::string* failure = nullptr);
 
 }  // namespace glimmora

@@ -1,13 +1,18 @@
 #include "decode/load_photo.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "decode/bitmap_reader.h"
 #include "decode/jpeg_decoder.h"
 #include "decode/sniff.h"
+#include "decode/upright.h"
 #include "exif/caption.h"
+#include "exif/orientation.h"
+#include "exif/tiff_bytes.h"
 #include "base/os.h"
 
 namespace glimmora {
@@ -35,11 +40,27 @@ LoadOutcome notAPhoto(ViewerState& s, WindowSystem& ws) {
     return LoadOutcome::Stopped;
 }
 
+// The current photo's path as the user would find it: the folder being viewed and the name.
+std::string currentPath(const ViewerState& s) {
+    const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
+    std::array<char, kPathSize + kNameSize> path{};
+    if (s.currentFolder[0] == '\0' || !os::joinPath(path, s.currentFolder.data(), name)) return name;
+    return path.data();
+}
+
 LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
-    if (decodeJpeg(s, std::move(spare))) return LoadOutcome::Loaded;
+    std::string failure;
+    if (decodeJpeg(s, std::move(spare), &failure)) {
+        // Shown as the camera was held; Rotate then turns this upright picture.
+        standUpright(s, readOrientation(loadedFileBytes(s)));
+        return LoadOutcome::Loaded;
+    }
+    // The viewer ends after the box: a script running it learns which file failed and why.
+    s.exitCode = 1;
+    os::printErrorLine("glimmora: " + currentPath(s) + ": cannot show this JPEG: " + failure);
     ws.messageBox(s.mainWindow, kCannotDecode, s.startPath.data());
     ws.destroyWindow(s.mainWindow);
     return LoadOutcome::Ending;

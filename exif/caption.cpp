@@ -5,56 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "exif/tiff_bytes.h"
+
 namespace glimmora {
 
 namespace {
 
 constexpr int kStopAfter = 219;  // an entry that leaves the caption past this ends the walk
-constexpr std::uint32_t kMarkerFirst = 6;
-constexpr std::uint32_t kMarkerLast = 127;
-constexpr std::size_t kEntrySize = 12;
-
-enum Tag : std::uint16_t {
-    Model = 0x0110,
-    DateTime = 0x0132,
-    ExposureTime = 0x829A,
-    FNumber = 0x829D,
-    ExifIfdPointer = 0x8769,
-    ExposureProgram = 0x8822,
-    IsoSpeedRatings = 0x8827,
-    MeteringMode = 0x9207,
-    Flash = 0x9209,
-    FocalLength = 0x920A,
-    PixelXDimension = 0xA002,
-    PixelYDimension = 0xA003,
-    ExposureMode = 0xA402,
-    WhiteBalance = 0xA403,
-};
-
-// The file's bytes, every read checked against its end. Positions are 64-bit so that an offset
-// from the file added to tiffStart can never wrap.
-class FileBytes {
-public:
-    explicit FileBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    bool holds(std::uint64_t position, std::uint64_t length) const {
-        return position <= bytes_.size() && length <= bytes_.size() - position;
-    }
-    std::optional<std::uint16_t> u16(std::uint64_t position) const {
-        if (!holds(position, 2)) return std::nullopt;
-        return std::uint16_t(at(position) | at(position + 1) << 8);
-    }
-    std::optional<std::uint32_t> u32(std::uint64_t position) const {
-        if (!holds(position, 4)) return std::nullopt;
-        return std::uint32_t(at(position)) | std::uint32_t(at(position + 1)) << 8 |
-               std::uint32_t(at(position + 2)) << 16 | std::uint32_t(at(position + 3)) << 24;
-    }
-    std::uint8_t at(std::uint64_t position) const { return bytes_[std::size_t(position)]; }
-    std::uint64_t size() const { return bytes_.size(); }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
+constexpr std::uint16_t kExifIfdPointer = 0x8769;
 
 // Appends to captionText at captionPosition. Nothing is written past the 247th character and the
 // position never passes it, so the terminator always lands inside the buffer.
@@ -89,11 +47,20 @@ private:
     int position_ = 0;
 };
 
-struct Entry {
-    std::uint64_t position;  // of the entry's first byte
-    std::uint16_t tag;
-    std::uint32_t count;
-    std::uint32_t value;  // the value-or-offset field
+// What a field's formatter reads: the file and the entry being visited.
+struct FieldSource {
+    const TiffBytes& file;
+    const TiffEntry& entry;
+
+    std::uint64_t valueAt() const { return file.tiffStart() + entry.value; }
+    std::uint16_t shortValue() const { return entry.shortValue; }
+    // The RATIONAL at the value's offset; empty when it lies outside the file.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> rational() const {
+        auto n = file.u32(valueAt());
+        auto d = file.u32(valueAt() + 4);
+        if (!n || !d) return std::nullopt;
+        return std::pair{*n, *d};
+    }
 };
 
 // The integer part of a RATIONAL's quotient, computed exactly from the unsigned numerator and
@@ -140,153 +107,167 @@ std::string_view exposureModeText(std::uint16_t value) {
     }
 }
 
-// Writes one entry's field when its flag is on. False when a value it needs lies outside the
-// file, which ends the walk there.
-bool writeField(const FileBytes& file, std::uint64_t tiffStart, const Entry& entry,
-                const CaptionFieldSelection& fields, CaptionWriter& out) {
-    const std::uint16_t shortValue = std::uint16_t(entry.value & 0xFFFFu);
-    const std::uint64_t valueAt = tiffStart + entry.value;
+// --- The formatters: each writes one field's text. False when a value it needs lies outside
+// the file, which ends the walk there.
 
-    auto rational = [&](std::uint32_t& numerator, std::uint32_t& denominator) {
-        auto n = file.u32(valueAt);
-        auto d = file.u32(valueAt + 4);
-        if (!n || !d) return false;
-        numerator = *n;
-        denominator = *d;
-        return true;
-    };
-
-    switch (entry.tag) {
-        case Model:
-            if (!fields.showCamera) return true;
-            if (entry.count > 4) {
-                // Up to the first NUL; text that runs into the end of the file is shown up to
-                // there and the walk ends.
-                for (std::uint64_t p = valueAt;; ++p) {
-                    if (!file.holds(p, 1)) return false;
-                    if (file.at(p) == 0) return true;
-                    out.put(char(file.at(p)));
-                }
-            }
-            // Stored in the entry itself: it ends at the field's four bytes even without a NUL.
-            for (std::uint64_t p = entry.position + 8; p < entry.position + 12 && file.at(p) != 0; ++p)
-                out.put(char(file.at(p)));
-            return true;
-
-        case DateTime: {
-            if (!fields.showDateTime) return true;
-            if (!file.holds(valueAt, 19)) return false;
-            auto c = [&](int i) { return char(file.at(valueAt + std::uint64_t(i))); };
-            out.gap();
-            out.put(c(5)), out.put(c(6)), out.put('/'), out.put(c(8)), out.put(c(9)), out.put('/');
-            out.put(c(0)), out.put(c(1)), out.put(c(2)), out.put(c(3)), out.put(' ');
-            out.put(c(11)), out.put(c(12)), out.put(':'), out.put(c(14)), out.put(c(15)), out.put(':');
-            out.put(c(17)), out.put(c(18));
-            return true;
+bool writeModel(const FieldSource& in, CaptionWriter& out) {
+    const TiffBytes& file = in.file;
+    if (in.entry.count > 4) {
+        // Up to the first NUL; text that runs into the end of the file is shown up to there and
+        // the walk ends.
+        for (std::uint64_t p = in.valueAt();; ++p) {
+            if (!file.holds(p, 1)) return false;
+            if (file.at(p) == 0) return true;
+            out.put(char(file.at(p)));
         }
-
-        case ExposureTime: {
-            if (!fields.showSpeed) return true;
-            std::uint32_t n, d;
-            if (!rational(n, d)) return false;
-            out.gap();
-            out.put("1/");
-            out.number(exposureReciprocal(n, d), 2);
-            return true;
-        }
-
-        case FNumber: {
-            if (!fields.showFStop) return true;
-            std::uint32_t n, d;
-            if (!rational(n, d)) return false;
-            std::uint64_t e = tenfoldQuotient(n, d);
-            out.gap();
-            out.put('f');
-            out.number(e / 10, 1);
-            out.put('.');
-            out.put(char('0' + e % 10));
-            return true;
-        }
-
-        case ExposureProgram:
-            if (!fields.showExposureProgram) return true;
-            out.gap();
-            out.put(exposureProgramText(shortValue));
-            return true;
-
-        case IsoSpeedRatings:
-            if (!fields.showIso) return true;
-            out.gap();
-            out.put("ISO");
-            out.number(shortValue, 3);
-            return true;
-
-        case MeteringMode:
-            if (!fields.showMeteringMode) return true;
-            out.gap();
-            out.put(meteringModeText(shortValue));
-            out.put(" metering mode");
-            return true;
-
-        case Flash:
-            // Only a flash that fired is shown, and then with its gap.
-            if (!fields.showFlash || (entry.value & 1u) == 0) return true;
-            out.gap();
-            out.put("Flash");
-            return true;
-
-        case FocalLength: {
-            if (!fields.showFocalLength) return true;
-            std::uint32_t n, d;
-            if (!rational(n, d)) return false;
-            std::uint64_t e = tenfoldQuotient(n, d);
-            out.gap();
-            out.put("Focal Length ");
-            out.number(e / 10, 2);
-            if (e % 10 != 0) {
-                out.put('.');
-                out.put(char('0' + e % 10));
-            }
-            return true;
-        }
-
-        case PixelXDimension:
-            // Width and height stand next to each other and read as one "WxH" field.
-            if (!fields.showPhotoSize) return true;
-            out.gap();
-            out.number(shortValue, 3);
-            out.put('x');
-            return true;
-
-        case PixelYDimension:
-            if (!fields.showPhotoSize) return true;
-            out.number(shortValue, 3);
-            return true;
-
-        case ExposureMode:
-            if (!fields.showExposureMode) return true;
-            out.gap();
-            out.put(exposureModeText(shortValue));
-            return true;
-
-        case WhiteBalance:
-            if (!fields.showWhiteBalance) return true;
-            out.gap();
-            out.put(shortValue == 0 ? "Auto whitebalance" : "Manual whitebalance");
-            return true;
-
-        default:
-            return true;
     }
+    // Stored in the entry itself: it ends at the field's four bytes even without a NUL.
+    const std::uint64_t field = in.entry.position + 8;
+    for (std::uint64_t p = field; p < field + 4 && file.at(p) != 0; ++p) out.put(char(file.at(p)));
+    return true;
+}
+
+// YYYY:MM:DD HH:MM:SS shown as MM/DD/YYYY HH:MM:SS, the characters copied unchecked.
+bool writeDateTime(const FieldSource& in, CaptionWriter& out) {
+    const std::uint64_t at = in.valueAt();
+    if (!in.file.holds(at, 19)) return false;
+    auto c = [&](int i) { return char(in.file.at(at + std::uint64_t(i))); };
+    out.gap();
+    for (int i : {5, 6, -1, 8, 9, -1, 0, 1, 2, 3}) out.put(i < 0 ? '/' : c(i));
+    out.put(' ');
+    for (int i : {11, 12, -1, 14, 15, -1, 17, 18}) out.put(i < 0 ? ':' : c(i));
+    return true;
+}
+
+bool writeExposureTime(const FieldSource& in, CaptionWriter& out) {
+    auto r = in.rational();
+    if (!r) return false;
+    out.gap();
+    out.put("1/");
+    out.number(exposureReciprocal(r->first, r->second), 2);
+    return true;
+}
+
+bool writeFNumber(const FieldSource& in, CaptionWriter& out) {
+    auto r = in.rational();
+    if (!r) return false;
+    const std::uint64_t e = tenfoldQuotient(r->first, r->second);
+    out.gap();
+    out.put('f');
+    out.number(e / 10, 1);
+    out.put('.');
+    out.put(char('0' + e % 10));
+    return true;
+}
+
+bool writeFocalLength(const FieldSource& in, CaptionWriter& out) {
+    auto r = in.rational();
+    if (!r) return false;
+    const std::uint64_t e = tenfoldQuotient(r->first, r->second);
+    out.gap();
+    out.put("Focal Length ");
+    out.number(e / 10, 2);
+    if (e % 10 != 0) {
+        out.put('.');
+        out.put(char('0' + e % 10));
+    }
+    return true;
+}
+
+bool writeExposureProgram(const FieldSource& in, CaptionWriter& out) {
+    out.gap();
+    out.put(exposureProgramText(in.shortValue()));
+    return true;
+}
+
+bool writeIso(const FieldSource& in, CaptionWriter& out) {
+    out.gap();
+    out.put("ISO");
+    out.number(in.shortValue(), 3);
+    return true;
+}
+
+bool writeMeteringMode(const FieldSource& in, CaptionWriter& out) {
+    out.gap();
+    out.put(meteringModeText(in.shortValue()));
+    out.put(" metering mode");
+    return true;
+}
+
+// Only a flash that fired is shown, and then with its gap.
+bool writeFlash(const FieldSource& in, CaptionWriter& out) {
+    if ((in.shortValue() & 1u) == 0) return true;
+    out.gap();
+    out.put("Flash");
+    return true;
+}
+
+// Width and height stand next to each other and read as one "WxH" field.
+bool writePixelWidth(const FieldSource& in, CaptionWriter& out) {
+    out.gap();
+    out.number(in.shortValue(), 3);
+    out.put('x');
+    return true;
+}
+
+bool writePixelHeight(const FieldSource& in, CaptionWriter& out) {
+    out.number(in.shortValue(), 3);
+    return true;
+}
+
+bool writeExposureMode(const FieldSource& in, CaptionWriter& out) {
+    out.gap();
+    out.put(exposureModeText(in.shortValue()));
+    return true;
+}
+
+bool writeWhiteBalance(const FieldSource& in, CaptionWriter& out) {
+    out.gap();
+    out.put(in.shortValue() == 0 ? "Auto whitebalance" : "Manual whitebalance");
+    return true;
+}
+
+// Each tag the caption shows, the flag that gates it and what writes its text.
+struct CaptionField {
+    std::uint16_t tag;
+    int CaptionFieldSelection::*flag;
+    bool (*write)(const FieldSource&, CaptionWriter&);
+};
+
+using F = CaptionFieldSelection;
+constexpr CaptionField kCaptionFields[] = {
+    {0x0110, &F::showCamera, writeModel},                 // Model
+    {0x0132, &F::showDateTime, writeDateTime},            // DateTime
+    {0x829A, &F::showSpeed, writeExposureTime},           // ExposureTime
+    {0x829D, &F::showFStop, writeFNumber},                // FNumber
+    {0x8822, &F::showExposureProgram, writeExposureProgram},
+    {0x8827, &F::showIso, writeIso},                      // ISOSpeedRatings
+    {0x9207, &F::showMeteringMode, writeMeteringMode},
+    {0x9209, &F::showFlash, writeFlash},
+    {0x920A, &F::showFocalLength, writeFocalLength},
+    {0xA002, &F::showPhotoSize, writePixelWidth},         // PixelXDimension
+    {0xA003, &F::showPhotoSize, writePixelHeight},        // PixelYDimension
+    {0xA402, &F::showExposureMode, writeExposureMode},
+    {0xA403, &F::showWhiteBalance, writeWhiteBalance},
+};
+
+// Writes one entry's field when its tag is shown and its flag is on; false ends the walk.
+bool writeField(const TiffBytes& file, const TiffEntry& entry, const CaptionFieldSelection& fields,
+                CaptionWriter& out) {
+    for (const CaptionField& field : kCaptionFields) {
+        if (field.tag != entry.tag) continue;
+        if (!(fields.*field.flag)) return true;
+        return field.write(FieldSource{file, entry}, out);
+    }
+    return true;
 }
 
 // The walk over IFD0 and, through its 0x8769 entry, the Exif sub-IFD. Ends at the first read
 // that would leave the file.
-void walkEntries(const FileBytes& file, std::uint64_t tiffStart, const CaptionFieldSelection& fields,
-                 CaptionWriter& out) {
-    auto ifd0Offset = file.u32(tiffStart + 4);
-    if (!ifd0Offset) return;
-    std::uint64_t ifd = tiffStart + *ifd0Offset;
+void walkEntries(const TiffBytes& file, const CaptionFieldSelection& fields, CaptionWriter& out) {
+    auto ifd0 = file.ifd0();
+    if (!ifd0) return;
+    std::uint64_t ifd = *ifd0;
     bool inIfd0 = true;
 
     for (;;) {
@@ -294,18 +275,17 @@ void walkEntries(const FileBytes& file, std::uint64_t tiffStart, const CaptionFi
         if (!count) return;
         bool enteredSubIfd = false;
         for (std::uint32_t i = 0; i < *count; ++i) {
-            std::uint64_t at = ifd + 2 + std::uint64_t(i) * kEntrySize;
-            if (!file.holds(at, kEntrySize)) return;
-            Entry entry{at, *file.u16(at), *file.u32(at + 4), *file.u32(at + 8)};
+            auto entry = file.entry(ifd, i);
+            if (!entry) return;
 
             // Followed only from IFD0: a sub-IFD pointing at itself or back cannot loop.
-            if (entry.tag == ExifIfdPointer && inIfd0) {
-                ifd = tiffStart + entry.value;
+            if (entry->tag == kExifIfdPointer && inIfd0) {
+                ifd = file.tiffStart() + entry->value;
                 inIfd0 = false;
                 enteredSubIfd = true;
                 break;
             }
-            if (!writeField(file, tiffStart, entry, fields, out)) return;
+            if (!writeField(file, *entry, fields, out)) return;
             if (out.position() > kStopAfter) return;
         }
         if (!enteredSubIfd) return;
@@ -316,22 +296,8 @@ void walkEntries(const FileBytes& file, std::uint64_t tiffStart, const CaptionFi
 
 void buildCaption(ViewerState& s) {
     CaptionWriter out(s.captionText);
-    const std::size_t size = std::min<std::size_t>(s.fileSize, s.fileBytes.size());
-    const FileBytes file(std::span<const std::uint8_t>(s.fileBytes.data(), s.fileBytes ? size : 0));
-
-    std::optional<std::uint64_t> marker;
-    for (std::uint32_t p = kMarkerFirst; p <= kMarkerLast && file.holds(p, 4); ++p) {
-        if (file.at(p) == 'E' && file.at(p + 1) == 'x' && file.at(p + 2) == 'i' && file.at(p + 3) == 'f') {
-            marker = p;
-            break;
-        }
-    }
-    if (marker) {
-        const std::uint64_t tiffStart = *marker + 6;
-        // Intel byte order only.
-        if (file.holds(tiffStart, 2) && file.at(tiffStart) == 'I' && file.at(tiffStart + 1) == 'I')
-            walkEntries(file, tiffStart, s.captionFields, out);
-    }
+    std::optional<TiffBytes> tiff = findExifTiff(loadedFileBytes(s));
+    if (tiff) walkEntries(*tiff, s.captionFields, out);
     out.terminate();
 }
 

@@ -1,4 +1,5 @@
-// libFuzzer target for the EXIF caption: any bytes as a loaded JPEG, every field on. The file
+// libFuzzer target for the EXIF readers, the caption and the Orientation tag: any bytes as a
+// loaded JPEG, every caption field on. The file
 // sits at the start of whole mapped pages (one byte more than the file, so that an empty file
 // still has a buffer), and a read past fileSize but inside the last page would touch memory that
 // is there: every byte from the file's end to the end of that page is poisoned, so that such a
@@ -14,6 +15,8 @@
 #include <sanitizer/asan_interface.h>
 
 #include "exif/caption.h"
+#include "exif/orientation.h"
+#include "exif/tiff_bytes.h"
 #include "base/viewer_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t tailSize = mapped - size;
     ASAN_POISON_MEMORY_REGION(tail, tailSize);
     glimmora::buildCaption(s);
+    const int orientation = glimmora::readOrientation(glimmora::loadedFileBytes(s));
     ASAN_UNPOISON_MEMORY_REGION(tail, tailSize);
 
     if (::strnlen(s.captionText.data(), s.captionText.size()) > std::size_t(glimmora::kCaptionLength)) std::abort();
+    if (orientation < 1 || orientation > 8) std::abort();
     s.fileBytes.release();
     return 0;
 }

@@ -49,7 +49,7 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     s.frameSurface.release();
     s.windowSurface.release();
     if (s.installDir[0] != '\0') saveSettings(s);
-    ws.postQuitMessage(0);
+    ws.postQuitMessage(s.exitCode);
 }
 
 void updateClientRect(ViewerState& s, std::intptr_t lParam) {
@@ -99,6 +99,9 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
         return 0;
     case Msg::RButtonDown:
         showHelp(s, ws);
+        return 0;
+    case Msg::MouseWheel:
+        handleMouseWheel(s, ws, wheelTurn(wParam));
         return 0;
     default:
         return defaultWindowProc(ws, window, message, wParam, lParam);

@@ -69,6 +69,11 @@ void QtWindowSystem::setFocus(WindowHandle window) {
     }
 }
 
+double QtWindowSystem::scaleFactor(WindowHandle window) {
+    QWidget* widget = widgetOf(window);
+    return widget ? widget->devicePixelRatioF() : devicePixelRatio();
+}
+
 bool QtWindowSystem::isCtrlHeld() {
     // The state as of the key event being handled, not the keyboard now: a key handled late must
     // still see the Ctrl that was held when it was pressed.

@@ -2,6 +2,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/qt_window_system.h"
@@ -94,6 +96,16 @@ void MainWidget::mousePressEvent(QMouseEvent* event) {
 
 void MainWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) ws_.send(ws_.mainHandle(), Msg::LButtonUp, 0, pointerLParam(event->position()));
+}
+
+void MainWidget::wheelEvent(QWheelEvent* event) {
+    // The vertical turn as the hand made it: a desktop's "natural scrolling" inverts the deltas
+    // it reports, and says so.
+    int turn = event->angleDelta().y();
+    if (event->inverted()) turn = -turn;
+    if (turn == 0) return;
+    turn = std::clamp(turn, -32768, 32767);
+    ws_.send(ws_.mainHandle(), Msg::MouseWheel, makeWheelWParam(turn), pointerLParam(event->position()));
 }
 
 void MainWidget::closeEvent(QCloseEvent* event) {

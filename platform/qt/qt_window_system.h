@@ -31,6 +31,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -59,6 +60,7 @@ public:
     void setWindowText(WindowHandle window, std::string_view text) override;
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override;
+    double scaleFactor(WindowHandle window) override;
 
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     std::string openFileDialog(const OpenFileRequest& request) override;

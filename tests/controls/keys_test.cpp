@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/keys.h"
 #include "display/layout.h"
+#include "shell/main_window.h"
+#include "tests/support/fake_window_system.h"
 #include "tests/support/viewer.h"
 
 namespace glimmora {
@@ -86,6 +89,41 @@ TEST(Keys, EscapeWithoutAnInstallFolderEndsTheViewerWithoutADialog) {
     v.key(Key::Escape);
     EXPECT_EQ(v.ws.count("openFileDialog"), 0);
     EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
+}
+
+TEST(Wheel, OnePhotoANotchTowardsTheUserForwardAwayBack) {
+    struct Case {
+        const char* what;
+        std::vector<int> turns;  // in 1/120 of a notch, negative towards the user
+        int expectedIndex;       // from photo 2 of 5
+        int expectedSteps;       // repaints asked for
+    } cases[] = {
+        {"one notch towards", {-120}, 3, 1},
+        {"one notch away", {120}, 1, 1},
+        {"two notches towards, one away", {-120, -120, 120}, 3, 3},
+        {"two notches in one event", {-240}, 4, 2},
+        {"a fine wheel's eighths make one notch", {-15, -15, -15, -15, -15, -15, -15, -15}, 3, 1},
+        {"less than a notch does nothing", {-119}, 2, 0},
+        {"a remainder carries into the next notch", {-90, -90, -60}, 4, 2},
+        {"a turn back starts afresh", {-100, 100, -100}, 2, 0},
+        {"past the last photo", {-120, -120, -120, -120}, 4, 2},
+        {"before the first photo", {360, 120}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        Viewer v;
+        for (int turn : c.turns)
+            EXPECT_EQ(mainWindowProc(*v.s, v.ws, testing::FakeWindowSystem::kMain, Msg::MouseWheel, makeWheelWParam(turn),
+                                     makeLParam(500, 400)),
+                      0)
+                << c.what;
+        EXPECT_EQ(v.s->currentIndex, c.expectedIndex) << c.what;
+        EXPECT_EQ(v.ws.invalidateCount, c.expectedSteps) << c.what;
+    }
+}
+
+TEST(Wheel, TheTurnTravelsAsASignedHalfOfWParam) {
+    for (int turn : {-32768, -120, -1, 1, 120, 32767}) EXPECT_EQ(wheelTurn(makeWheelWParam(turn)), turn);
+    EXPECT_EQ(makeWheelWParam(-120), std::uintptr_t(0xFF880000u));  // Win32's packing
 }
 
 TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {

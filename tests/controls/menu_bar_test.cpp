@@ -15,9 +15,9 @@ namespace {
 using testing::FakeDialog;
 using testing::FakeWindowSystem;
 
-// Two photos in /photos, the second shown, on a 1024 x 768 screen.
+// Two photos in /photos, the second shown, on a screen 768 high and 1024 wide unless said.
 struct Viewer : testing::Viewer {
-    Viewer() : testing::Viewer("/photos", {"a.jpg", "b.jpg"}, 1, 1024, 768) {}
+    explicit Viewer(int width = 1024) : testing::Viewer("/photos", {"a.jpg", "b.jpg"}, 1, width, 768) {}
     // Shows the strip and puts a recording procedure in the place of the strip's own.
     void showStrip() {
         move(500, 0);
@@ -94,6 +94,44 @@ TEST(MenuBar, TheStripAndItsSixButtonsStandAtTheirPlacesAt1024) {
     EXPECT_FALSE(v.ws.alive.count(strip));
     EXPECT_FALSE(v.ws.alive.count(v.s->exitButton));
     EXPECT_EQ(v.ws.calls.back(), "invalidate 1");
+}
+
+// On a scaled desktop the strip keeps its size in logical pixels: every device-pixel edge is the
+// logical edge times the scale, so the buttons still meet and the text has the room it has at 1.
+TEST(MenuBar, OnAScaledScreenTheStripAndButtonsGrowWithTheScale) {
+    struct Case {
+        double scale;
+        int screenWidth;
+        int stripHeight;
+        std::array<int, 7> edges;  // the buttons' left edges, then the last one's right edge
+        int top, bottom;
+    } cases[] = {
+        {1.0, 1024, 25, {634, 714, 784, 854, 924, 974, 1024}, 3, 23},
+        {2.0, 2048, 50, {1268, 1428, 1568, 1708, 1848, 1948, 2048}, 6, 46},
+        // Halves round away from zero: 37.5 is 38, 4.5 is 5, 34.5 is 35.
+        {1.5, 1536, 38, {951, 1071, 1176, 1281, 1386, 1461, 1536}, 5, 35},
+    };
+    for (const Case& c : cases) {
+        Viewer v(c.screenWidth);
+        v.ws.scale = c.scale;
+        v.move(10, unsigned(c.stripHeight - 1));
+        ASSERT_EQ(v.s->menuBarShown, 1) << c.scale;
+        auto g = v.ws.geometry[v.s->menuBarWindow];
+        EXPECT_EQ((std::array{g.x, g.y, g.width, g.height}), (std::array{0, 0, c.screenWidth, c.stripHeight})) << c.scale;
+        const WindowHandle row[] = {v.s->fillButton, v.s->optionsButton, v.s->tintorButton,
+                                    v.s->rotateButton, v.s->helpButton, v.s->exitButton};
+        for (std::size_t i = 0; i < 6; ++i) {
+            auto b = v.ws.geometry[row[i]];
+            EXPECT_EQ((std::array{b.x, b.x + b.width, b.y, b.y + b.height}),
+                      (std::array{c.edges[i], c.edges[i + 1], c.top, c.bottom}))
+                << c.scale << " button " << i;
+        }
+        // The pointer leaves the band at the strip's own bottom.
+        v.move(10, unsigned(c.stripHeight - 1));
+        EXPECT_EQ(v.s->menuBarShown, 1) << c.scale;
+        v.move(10, unsigned(c.stripHeight));
+        EXPECT_EQ(v.s->menuBarShown, 0) << c.scale;
+    }
 }
 
 TEST(MenuBar, TheFirstButtonNamesTheModeAClickSwitchesTo) {
@@ -187,7 +225,7 @@ TEST(MenuBar, TintorThatCannotStartIsReportedWithTheDefaultTitle) {
     v.ws.startSucceeds = false;
     v.showStrip();
     v.ws.clickButton(v.s->tintorButton);
-    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{"Tintor.exe isn't in the same folder Glimmora.exe is in."}));
+    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{"Tintor isn't in the same folder Glimmora is in."}));
     EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"<default>"}));
     EXPECT_EQ(v.ws.count("messageBox 1"), 1);
     EXPECT_EQ(v.s->reloadPending, 1);

@@ -2,6 +2,8 @@
 // fixtures) in the viewer's layout: B,G,R, top row first, each row padded to four bytes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "tests/decode/decode_test_support.h"
@@ -120,22 +122,31 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         const char* what;
         Bytes bytes;
         bool tooBig;  // refused before any decoding, with no rows made
+        const char* reason;  // as the line on standard error gives it, after the file's path
     } cases[] = {
-        {"only the start marker", {0xFF, 0xD8, 0xFF}, false},
-        {"cut inside the headers", Bytes(good.begin(), good.begin() + 40), false},
-        {"garbage after the start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0x12, 0x34}, false},
-        {"a zero width", withFrameSize(good, 0, 23), false},
+        {"only the start marker", {0xFF, 0xD8, 0xFF}, false, "JPEG datastream contains no image"},
+        {"cut inside the headers", Bytes(good.begin(), good.begin() + 40), false, "JPEG datastream contains no image"},
+        {"garbage after the start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0x12, 0x34}, false,
+         "JPEG datastream contains no image"},
+        {"a zero width", withFrameSize(good, 0, 23), false, "Empty JPEG image (DNL not supported)"},
         // A fatal error after a warning is still fatal, in the header and in the scans.
-        {"stray bytes, then a zero width", withStrayBytesBeforeFrame(withFrameSize(good, 0, 23)), false},
-        {"stray bytes, then a scan starting at coefficient 70", fixture("warnfatal.jpg"), false},
-        {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), true},
-        {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), true},
-        {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), false},
+        {"stray bytes, then a zero width", withStrayBytesBeforeFrame(withFrameSize(good, 0, 23)), false,
+         "Empty JPEG image (DNL not supported)"},
+        {"stray bytes, then a scan starting at coefficient 70", fixture("warnfatal.jpg"), false,
+         "Invalid progressive parameters Ss=70 Se=63 Ah=1 Al=0"},
+        {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), true, "too big: 65000 x 65000 pixels"},
+        {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), true, "too big: 27000 x 26600 pixels"},
+        {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), false, "more than 500 scans"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PhotoViewer v;
+        std::strcpy(v.s().currentFolder.data(), "/photos");
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(v.show("bad.jpg", c.bytes), LoadOutcome::Ending);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("glimmora: /photos/bad.jpg: cannot show this JPEG: ") + c.reason + "\n");
+        EXPECT_EQ(v.s().exitCode, 1);
         ASSERT_EQ(v.ws.messages.size(), 1u);
         EXPECT_EQ(v.ws.messages[0], kCannotDecode);
         EXPECT_EQ(v.ws.messageTitles[0], "/photos/start.jpg");

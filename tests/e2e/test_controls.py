@@ -116,6 +116,24 @@ def case_keys_step_through_the_folder(program):
                 print(f"ok: {key} shows {name}")
 
 
+def case_wheel_steps_one_photo_a_notch(program):
+    """The wheel turned towards the user (X button 5) steps forward, away (button 4) back."""
+    with scratch() as folder:
+        for name, colour in (("a.jpg", RED), ("b.jpg", GREEN), ("c.jpg", BLUE)):
+            make_photo(os.path.join(folder, name), colour)
+        with Viewer(program, [os.path.join(folder, "a.jpg")], WIDTH, HEIGHT, settings={"Exif.dta": EXIF}) as v:
+            v.wait_screen(shows(RED), what="a.jpg at the start")
+            v.move(*KEYS_AT)
+            v.click(5)
+            v.wait_screen(shows(GREEN), what="one notch towards the user to show b.jpg")
+            v.click(5)
+            v.wait_screen(shows(BLUE), what="a second notch to show c.jpg")
+            print("ok: two notches towards the user step forward twice")
+            v.click(4)
+            v.wait_screen(shows(GREEN), what="one notch away to show b.jpg")
+            print("ok: one notch away steps back")
+
+
 def case_delete_moves_to_the_trash(program):
     with scratch() as folder:
         for name, colour in (("a.jpg", RED), ("b.jpg", GREEN), ("c.jpg", BLUE)):

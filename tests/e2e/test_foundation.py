@@ -105,6 +105,25 @@ def case_dialog_choice(program):
             check(v.settings_file("Exif.dta") == EXIF_OUT, f"Exif.dta {v.settings_file('Exif.dta')!r}")
 
 
+def case_undecodable_jpeg(program):
+    """A JPEG that cannot be decoded: the box titled with the start path, then the end as ever
+    (settings written), with exit code 1 and one line on standard error naming the file and why."""
+    with scratch() as folder:
+        photo = os.path.join(folder, "broken.jpg")
+        with open(photo, "wb") as f:
+            f.write(bytes([0xFF, 0xD8, 0xFF, 0xE0, 0, 16]) + b"JFIF" + bytes(10))
+        with Viewer(program, [photo], 1024, 768, cwd=folder, settings={"Exif.dta": EXIF_IN}) as v:
+            # The main window and the box over it; OK ends the viewer.
+            box = v.wait_window(count=2)[-1]
+            v.key("Return", window=box)
+            code = v.wait_exit()
+            check(code == 1, f"exit code {code}")
+            err = v.stderr()
+            check(err == f"glimmora: {photo}: cannot show this JPEG: JPEG datastream contains no image\n",
+                  f"standard error {err!r}")
+            check(v.settings_file("Exif.dta") == EXIF_OUT, f"settings written at the end: {v.settings_file('Exif.dta')!r}")
+
+
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":

@@ -38,16 +38,27 @@ TiffLayout cameraFile() {
     return t;
 }
 
-// A file whose sub-IFD holds the given entries alone.
-Bytes subIfdFile(std::vector<IfdEntry> entries) {
-    TiffLayout t;
-    t.ifd0 = {exifPointer()};
-    t.subIfd = std::move(entries);
-    return jpegWithExif(tiffBlock(t));
-}
+// Most cases run on files in both byte orders: the same values must give the same captions.
+class Caption : public ::testing::TestWithParam<bool> {
+protected:
+    // The layout written in the order of the run (Intel when the parameter is true).
+    Bytes fileOf(TiffLayout t, std::size_t markerAt = 6) const {
+        t.intel = GetParam();
+        return jpegWithExif(tiffBlock(t), markerAt);
+    }
+    // A file whose sub-IFD holds the given entries alone.
+    Bytes subIfdFile(std::vector<IfdEntry> entries) const {
+        TiffLayout t;
+        t.ifd0 = {exifPointer()};
+        t.subIfd = std::move(entries);
+        return fileOf(t);
+    }
+};
+INSTANTIATE_TEST_SUITE_P(ByteOrder, Caption, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Intel" : "Motorola"; });
 
-TEST(Caption, ACameraFileWithEveryField) {
-    std::string caption = captionOf(jpegWithExif(tiffBlock(cameraFile())), allFields());
+TEST_P(Caption, ACameraFileWithEveryField) {
+    std::string caption = captionOf(fileOf(cameraFile()), allFields());
     EXPECT_EQ(caption,
               "PX-45 Zoom  03/15/2004 14:22:07  1/60  f2.8    Pattern metering mode  Flash  Focal Length 07.1"
               "  2272x1704  Auto exposure  Auto whitebalance");
@@ -55,17 +66,17 @@ TEST(Caption, ACameraFileWithEveryField) {
     EXPECT_NE(caption.find("f2.8    Pattern"), std::string::npos);
 }
 
-TEST(Caption, ACameraFileWithDateTimeOnly) {
-    std::string caption = captionOf(jpegWithExif(tiffBlock(cameraFile())), onlyField(DateTime));
+TEST_P(Caption, ACameraFileWithDateTimeOnly) {
+    std::string caption = captionOf(fileOf(cameraFile()), onlyField(DateTime));
     EXPECT_EQ(caption, "  03/15/2004 14:22:07");
     EXPECT_EQ(caption.size(), 21u);
 }
 
-TEST(Caption, EveryFlagOffGivesAnEmptyCaption) {
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(cameraFile())), CaptionFieldSelection{}), "");
+TEST_P(Caption, EveryFlagOffGivesAnEmptyCaption) {
+    EXPECT_EQ(captionOf(fileOf(cameraFile()), CaptionFieldSelection{}), "");
 }
 
-TEST(Caption, SingleValues) {
+TEST_P(Caption, SingleValues) {
     struct Case {
         IfdEntry entry;
         int field;
@@ -137,20 +148,20 @@ TEST(Caption, SingleValues) {
 
 // A caption that is only a gap has no visible end: the prepared spaces stay, the terminator
 // stands after them.
-TEST(Caption, GapAloneMovesTheTerminator) {
+TEST_P(Caption, GapAloneMovesTheTerminator) {
     auto s = freshState();
     loadForCaption(*s, subIfdFile({shortEntry(0x8822, 2)}), onlyField(Program));
     EXPECT_EQ(s->captionText[2], '\0');
 }
 
-TEST(Caption, EveryExposureReciprocalUpToAThousandIsExact) {
+TEST_P(Caption, EveryExposureReciprocalUpToAThousandIsExact) {
     for (std::uint32_t d = 1; d <= 1000; ++d) {
         std::string expected = "  1/" + std::string(d < 10 ? "0" : "") + std::to_string(d);
         ASSERT_EQ(captionOf(subIfdFile({rationalEntry(0x829A, 1, d)}), onlyField(Speed)), expected);
     }
 }
 
-TEST(Caption, PhotoSizeReadsTheFirstTwoBytesOfShortOrLong) {
+TEST_P(Caption, PhotoSizeReadsTheFirstTwoBytesOfShortOrLong) {
     struct Case {
         IfdEntry width, height;
         const char* text;
@@ -163,12 +174,12 @@ TEST(Caption, PhotoSizeReadsTheFirstTwoBytesOfShortOrLong) {
     for (const Case& c : cases) EXPECT_EQ(captionOf(subIfdFile({c.width, c.height}), onlyField(PhotoSize)), c.text);
 }
 
-TEST(Caption, FieldsFollowTheFileOrderNotTheFlagOrder) {
+TEST_P(Caption, FieldsFollowTheFileOrderNotTheFlagOrder) {
     Bytes file = subIfdFile({shortEntry(0xA403, 1), shortEntry(0x8827, 200), rationalEntry(0x829A, 1, 30)});
     EXPECT_EQ(captionOf(file, allFields()), "  Manual whitebalance  ISO200  1/30");
 }
 
-TEST(Caption, MarkerIsSearchedFromSixTo127) {
+TEST_P(Caption, MarkerIsSearchedFromSixTo127) {
     const Bytes tiff = tiffBlock(cameraFile());
     struct Case {
         std::size_t markerAt;
@@ -181,24 +192,31 @@ TEST(Caption, MarkerIsSearchedFromSixTo127) {
     }
 }
 
-TEST(Caption, NoExifBlockOrMotorolaOrderGivesAnEmptyCaption) {
-    TiffLayout motorola = cameraFile();
-    motorola.intel = false;
+TEST(CaptionHostile, NoExifBlockOrAnUnknownByteOrderGivesAnEmptyCaption) {
     Bytes plainJpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0xFF, 0xD9};
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(motorola)), allFields()), "");
+    for (const char* mark : {"IM", "MI", "ii", "\0\0"}) {
+        Bytes file = jpegWithExif(tiffBlock(cameraFile()));
+        file[12] = std::uint8_t(mark[0]), file[13] = std::uint8_t(mark[1]);  // the TIFF header at 12
+        EXPECT_EQ(captionOf(file, allFields()), "") << mark;
+    }
+    // Only the first marker counts, even when a later one has a good byte order.
+    Bytes twoMarkers = jpegWithExif(tiffBlock(cameraFile()), 40);  // a comment segment from 2 to 40
+    const char firstMarker[] = "Exif\0\0IM";
+    std::memcpy(&twoMarkers[10], firstMarker, 8);
+    EXPECT_EQ(captionOf(twoMarkers, allFields()), "");
     EXPECT_EQ(captionOf(plainJpeg, allFields()), "");
     EXPECT_EQ(captionOf({}, allFields()), "");
 }
 
-TEST(Caption, AnIfd0OffsetOf256OrMoreIsFollowed) {
+TEST_P(Caption, AnIfd0OffsetOf256OrMoreIsFollowed) {
     for (std::uint32_t offset : {256u, 300u, 4096u}) {
         TiffLayout t = cameraFile();
         t.ifd0Offset = offset;
-        EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(Camera)), "PX-45 Zoom") << offset;
+        EXPECT_EQ(captionOf(fileOf(t), onlyField(Camera)), "PX-45 Zoom") << offset;
     }
 }
 
-TEST(Caption, ModelStoredInTheEntry) {
+TEST_P(Caption, ModelStoredInTheEntry) {
     struct Case {
         IfdEntry entry;
         const char* text;
@@ -207,74 +225,74 @@ TEST(Caption, ModelStoredInTheEntry) {
         {asciiEntry(0x0110, ""), ""},
         // Four characters fill the field with no NUL: the text ends with the field, not in the
         // bytes of whatever follows the entry.
-        {rawEntry(0x0110, 4, 0x44434241), "ABCD"},
-        {rawEntry(0x0110, 2, 0x00004241), "AB"},
+        {bytesInEntry(0x0110, 2, 4, 0x44434241), "ABCD"},
+        {bytesInEntry(0x0110, 2, 2, 0x00004241), "AB"},
     };
     for (const Case& c : cases) {
         TiffLayout t;
         t.ifd0 = {c.entry, asciiEntry(0x0132, "2004:03:15 14:22:07")};
-        EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(Camera)), c.text);
+        EXPECT_EQ(captionOf(fileOf(t), onlyField(Camera)), c.text);
     }
 }
 
-TEST(Caption, EntriesAfterTheExifPointerAreNeverVisited) {
+TEST_P(Caption, EntriesAfterTheExifPointerAreNeverVisited) {
     TiffLayout t = cameraFile();
     t.ifd0 = {asciiEntry(0x0110, "PX-45 Zoom"), exifPointer(), asciiEntry(0x0132, "2004:03:15 14:22:07")};
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(DateTime)), "");
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), onlyField(Camera)), "PX-45 Zoom");
+    EXPECT_EQ(captionOf(fileOf(t), onlyField(DateTime)), "");
+    EXPECT_EQ(captionOf(fileOf(t), onlyField(Camera)), "PX-45 Zoom");
 }
 
-TEST(Caption, ACountOfZeroContributesNothing) {
+TEST_P(Caption, ACountOfZeroContributesNothing) {
     TiffLayout emptyIfd0 = cameraFile();
     emptyIfd0.ifd0.clear();
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(emptyIfd0)), allFields()), "");
+    EXPECT_EQ(captionOf(fileOf(emptyIfd0), allFields()), "");
 
     TiffLayout emptySub = cameraFile();
     emptySub.subIfd.clear();
     emptySub.subIfdUncounted = {shortEntry(0x8827, 400)};
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(emptySub)), allFields()), "PX-45 Zoom  03/15/2004 14:22:07");
+    EXPECT_EQ(captionOf(fileOf(emptySub), allFields()), "PX-45 Zoom  03/15/2004 14:22:07");
 }
 
-TEST(Caption, ExactlyTheCountedEntriesAreVisited) {
+TEST_P(Caption, ExactlyTheCountedEntriesAreVisited) {
     // An ISO entry right after the counted ones must never show, whatever was written before.
     for (IfdEntry last : {shortEntry(0x8822, 3), shortEntry(0x9207, 9), shortEntry(0x9209, 0x10)}) {
         TiffLayout t;
         t.ifd0 = {exifPointer()};
         t.subIfd = {rationalEntry(0x829A, 1, 125), last};
         t.subIfdUncounted = {shortEntry(0x8827, 400), shortEntry(0x8827, 800)};
-        std::string caption = captionOf(jpegWithExif(tiffBlock(t)), allFields());
+        std::string caption = captionOf(fileOf(t), allFields());
         EXPECT_EQ(caption.find("ISO"), std::string::npos) << caption;
         EXPECT_EQ(caption.rfind("  1/125", 0), 0u) << caption;
     }
 }
 
-TEST(Caption, WalkEndsAfterTheFirstEntryPast219) {
+TEST_P(Caption, WalkEndsAfterTheFirstEntryPast219) {
     // 210 characters of model; 1/60 leaves the position at 216, f2.8 at 222: ISO never comes.
     TiffLayout t;
     t.ifd0 = {asciiEntry(0x0110, std::string(210, 'M')), exifPointer()};
     t.subIfd = {rationalEntry(0x829A, 1, 60), rationalEntry(0x829D, 28, 10), shortEntry(0x8827, 100)};
     auto s = freshState();
-    loadForCaption(*s, jpegWithExif(tiffBlock(t)), allFields());
+    loadForCaption(*s, fileOf(t), allFields());
     EXPECT_EQ(std::string(s->captionText.data()), std::string(210, 'M') + "  1/60  f2.8");
     EXPECT_EQ(s->captionText[222], '\0');
 
     // Exactly 219 does not end it.
     t.ifd0 = {asciiEntry(0x0110, std::string(213, 'M')), exifPointer()};
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), allFields()), std::string(213, 'M') + "  1/60  f2.8");
+    EXPECT_EQ(captionOf(fileOf(t), allFields()), std::string(213, 'M') + "  1/60  f2.8");
 }
 
-TEST(Caption, NeverLongerThan247Characters) {
+TEST_P(Caption, NeverLongerThan247Characters) {
     // A model longer than the caption, and a long field begun at 219.
     TiffLayout longModel;
     longModel.ifd0 = {asciiEntry(0x0110, std::string(400, 'M')), exifPointer()};
     longModel.subIfd = {shortEntry(0x8827, 100)};
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(longModel)), allFields()), std::string(247, 'M'));
+    EXPECT_EQ(captionOf(fileOf(longModel), allFields()), std::string(247, 'M'));
 
     TiffLayout lateField;
     lateField.ifd0 = {asciiEntry(0x0110, std::string(219, 'M')), exifPointer()};
     lateField.subIfd = {shortEntry(0x9207, 2), shortEntry(0x8827, 100)};
     auto s = freshState();
-    loadForCaption(*s, jpegWithExif(tiffBlock(lateField)), allFields());
+    loadForCaption(*s, fileOf(lateField), allFields());
     EXPECT_EQ(std::string(s->captionText.data()), std::string(219, 'M') + "  Center-weighted metering m");
     EXPECT_EQ(s->captionText[247], '\0');
 }
@@ -282,8 +300,8 @@ TEST(Caption, NeverLongerThan247Characters) {
 // --- Hostile files ---
 
 // Reads stay inside fileSize: whatever lies in the buffer after the file makes no difference.
-TEST(CaptionHostile, EveryTruncationReadsOnlyTheFile) {
-    const Bytes full = jpegWithExif(tiffBlock(cameraFile()), 24);
+TEST_P(Caption, EveryTruncationReadsOnlyTheFile) {
+    const Bytes full = fileOf(cameraFile(), 24);
     const std::string whole = captionOf(full, allFields());
     for (std::size_t size = 0; size <= full.size(); ++size) {
         Bytes cut(full.begin(), full.begin() + long(size));
@@ -340,12 +358,12 @@ TEST(CaptionHostile, OffsetsAndCountsPastTheEnd) {
     EXPECT_EQ(captionOf(subMany, allFields()), "PX-45 Zoom  03/15/2004 14:22:07  ISO100");
 }
 
-TEST(CaptionHostile, SubIfdPointingAtItselfOrBackIsNotFollowed) {
+TEST_P(Caption, SubIfdPointingAtItselfOrBackIsNotFollowed) {
     // The sub-IFD's own 0x8769 entries point at the sub-IFD and at IFD0: neither is entered again.
     TiffLayout t;
     t.ifd0 = {asciiEntry(0x0132, "2004:03:15 14:22:07"), exifPointer()};
     t.subIfd = {shortEntry(0x8827, 100), exifPointer(), rawEntry(0x8769, 1, 8), shortEntry(0x8827, 200)};
-    EXPECT_EQ(captionOf(jpegWithExif(tiffBlock(t)), allFields()), "  03/15/2004 14:22:07  ISO100  ISO200");
+    EXPECT_EQ(captionOf(fileOf(t), allFields()), "  03/15/2004 14:22:07  ISO100  ISO200");
 }
 
 TEST(CaptionHostile, ModelWithoutANulBeforeTheEnd) {

@@ -1,6 +1,7 @@
 #pragma once
-// Builds JPEG files with an EXIF block in Intel byte order, entry by entry, and runs buildCaption
-// over them.
+// Builds JPEG files with an EXIF block in either byte order, entry by entry, and runs buildCaption
+// over them. The same entries give the same values in both orders: each number's bytes are
+// written in the layout's order, texts as they are.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,42 +15,48 @@ namespace glimmora::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One IFD entry. Its value stands in the entry, or, when `blob` is not empty, at an offset that
-// the layout fills in; `toSubIfd` makes the value the Exif sub-IFD's offset.
+// One IFD entry. Its value stands in the entry, or, when `blob` or `numbers` is not empty, at an
+// offset that the layout fills in; `toSubIfd` makes the value the Exif sub-IFD's offset.
+// In the entry, a SHORT (type 3) fills the field's first two bytes, `inEntryBytes` puts the
+// field's four bytes as they stand (first byte lowest in `value`), anything else is a 32-bit number.
 struct IfdEntry {
     std::uint16_t tag = 0;
     std::uint16_t type = 0;
     std::uint32_t count = 0;
     std::uint32_t value = 0;
-    Bytes blob;
+    Bytes blob;                           // bytes, as they stand
+    std::vector<std::uint32_t> numbers;   // 32-bit numbers, each in the layout's byte order
     bool toSubIfd = false;
+    bool inEntryBytes = false;
 };
 
-inline IfdEntry shortEntry(std::uint16_t tag, std::uint16_t value) { return {tag, 3, 1, value, {}, false}; }
-inline IfdEntry longEntry(std::uint16_t tag, std::uint32_t value) { return {tag, 4, 1, value, {}, false}; }
+inline IfdEntry shortEntry(std::uint16_t tag, std::uint16_t value) { return {tag, 3, 1, value, {}, {}, false}; }
+inline IfdEntry longEntry(std::uint16_t tag, std::uint32_t value) { return {tag, 4, 1, value, {}, {}, false}; }
 inline IfdEntry rawEntry(std::uint16_t tag, std::uint32_t count, std::uint32_t value) {
-    return {tag, 4, count, value, {}, false};
+    return {tag, 4, count, value, {}, {}, false};
+}
+// An entry of any type whose field holds the given four bytes in either order.
+inline IfdEntry bytesInEntry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t bytes) {
+    IfdEntry e{tag, type, count, bytes, {}, {}, false};
+    e.inEntryBytes = true;
+    return e;
 }
 inline IfdEntry rationalEntry(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator) {
-    Bytes blob(8);
-    for (int i = 0; i < 4; ++i) {
-        blob[std::size_t(i)] = std::uint8_t(numerator >> (8 * i));
-        blob[std::size_t(4 + i)] = std::uint8_t(denominator >> (8 * i));
-    }
-    return {tag, 5, 1, 0, blob, false};
+    return {tag, 5, 1, 0, {}, {numerator, denominator}, false};
 }
 // ASCII with its NUL; four bytes or fewer stand in the entry.
 inline IfdEntry asciiEntry(std::uint16_t tag, std::string_view text) {
-    IfdEntry e{tag, 2, std::uint32_t(text.size() + 1), 0, {}, false};
     if (text.size() + 1 <= 4) {
-        for (std::size_t i = 0; i < text.size(); ++i) e.value |= std::uint32_t(std::uint8_t(text[i])) << (8 * i);
-    } else {
-        e.blob.assign(text.begin(), text.end());
-        e.blob.push_back(0);
+        std::uint32_t bytes = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) bytes |= std::uint32_t(std::uint8_t(text[i])) << (8 * i);
+        return bytesInEntry(tag, 2, std::uint32_t(text.size() + 1), bytes);
     }
+    IfdEntry e{tag, 2, std::uint32_t(text.size() + 1), 0, {}, {}, false};
+    e.blob.assign(text.begin(), text.end());
+    e.blob.push_back(0);
     return e;
 }
-inline IfdEntry exifPointer() { return {0x8769, 4, 1, 0, {}, true}; }
+inline IfdEntry exifPointer() { return {0x8769, 4, 1, 0, {}, {}, true}; }
 
 struct TiffLayout {
     std::vector<IfdEntry> ifd0;
@@ -68,21 +75,36 @@ inline Bytes tiffBlock(const TiffLayout& layout) {
     std::uint32_t blobAt =
         subIfdAt + std::uint32_t(ifdSize(layout.subIfd.size()) + 12 * layout.subIfdUncounted.size());
 
-    Bytes out(layout.ifd0Offset, 0);
-    out[0] = out[1] = layout.intel ? 'I' : 'M';
-    out[2] = 42;
-    for (int i = 0; i < 4; ++i) out[std::size_t(4 + i)] = std::uint8_t(layout.ifd0Offset >> (8 * i));
+    const bool intel = layout.intel;
+    auto put16To = [intel](Bytes& to, std::uint16_t v) {
+        const std::uint8_t low = std::uint8_t(v), high = std::uint8_t(v >> 8);
+        to.push_back(intel ? low : high), to.push_back(intel ? high : low);
+    };
+    auto put32To = [&](Bytes& to, std::uint32_t v) {
+        put16To(to, std::uint16_t(intel ? v : v >> 16)), put16To(to, std::uint16_t(intel ? v >> 16 : v));
+    };
+
+    Bytes out;
+    out.push_back(intel ? 'I' : 'M'), out.push_back(intel ? 'I' : 'M');
+    put16To(out, 42);
+    put32To(out, layout.ifd0Offset);
+    out.resize(layout.ifd0Offset, 0);
     Bytes blobs;
-    auto put16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v)), out.push_back(std::uint8_t(v >> 8)); };
-    auto put32 = [&](std::uint32_t v) { put16(std::uint16_t(v)), put16(std::uint16_t(v >> 16)); };
+    auto put16 = [&](std::uint16_t v) { put16To(out, v); };
+    auto put32 = [&](std::uint32_t v) { put32To(out, v); };
     auto putEntries = [&](const std::vector<IfdEntry>& entries) {
         for (const IfdEntry& e : entries) {
             put16(e.tag), put16(e.type), put32(e.count);
             if (e.toSubIfd) {
                 put32(subIfdAt);
-            } else if (!e.blob.empty()) {
+            } else if (!e.blob.empty() || !e.numbers.empty()) {
                 put32(blobAt + std::uint32_t(blobs.size()));
                 blobs.insert(blobs.end(), e.blob.begin(), e.blob.end());
+                for (std::uint32_t n : e.numbers) put32To(blobs, n);
+            } else if (e.inEntryBytes) {
+                for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(e.value >> (8 * i)));
+            } else if (e.type == 3) {
+                put16(std::uint16_t(e.value)), put16(0);
             } else {
                 put32(e.value);
             }

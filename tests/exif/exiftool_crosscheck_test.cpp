@@ -1,5 +1,6 @@
-// An independent check of the caption: JPEGs written by exiftool in Intel byte order, their
-// values read back by exiftool, the caption compared with what those values must give.
+// An independent check of the caption: JPEGs written by exiftool in both byte orders, their
+// values read back by exiftool, the caption compared with what those values must give; the two
+// orders of the same values give the same caption.
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -153,7 +154,7 @@ TEST(ExiftoolCrossCheck, CaptionsAgreeWithExiftoolsReading) {
     ScratchFolder scratch;
     const Bytes base = plainJpeg();
 
-    // Each set: exiftool's assignments; every file written in Intel byte order.
+    // Each set: exiftool's assignments; every set written in Intel and in Motorola byte order.
     const std::vector<std::string> sets = {
         "-Model='PX-45 Zoom' -ModifyDate='2004:03:15 14:22:07' -ExposureTime=1/60 -FNumber=2.8 "
         "-ExposureProgram#=2 -MeteringMode#=5 -EXIF:Flash#=25 -FocalLength=7.1 -ExifImageWidth=2272 "
@@ -168,34 +169,44 @@ TEST(ExiftoolCrossCheck, CaptionsAgreeWithExiftoolsReading) {
         "-ExposureTime=0.6 -ExposureProgram#=8 -MeteringMode#=1 -ModifyDate='2023:12:31 23:59:58'",
         "-ExposureTime=1/16000 -ExposureProgram#=1 -MeteringMode#=6 -ISO=3200 -ExposureMode#=1",
     };
+    struct Order {
+        const char* option;  // exiftool's -ExifByteOrder
+        const char* mark;    // as exiftool reads it back
+    };
+    const Order orders[] = {{"Little-endian", "II"}, {"Big-endian", "MM"}};
     int index = 0;
     for (const std::string& set : sets) {
-        const std::string path = scratch.write("photo" + std::to_string(index++) + ".jpg",
-                                               std::string(base.begin(), base.end()));
-        std::string written = run("exiftool -q -q -overwrite_original -ExifByteOrder=Little-endian " + set + " '" +
-                                  path + "' 2>&1");
-        ASSERT_TRUE(written.empty()) << written;
+        std::string intelCaption;
+        for (const Order& order : orders) {
+            const std::string path = scratch.write("photo" + std::to_string(index++) + ".jpg",
+                                                   std::string(base.begin(), base.end()));
+            std::string written = run(std::string("exiftool -q -q -overwrite_original -ExifByteOrder=") + order.option +
+                                      " " + set + " '" + path + "' 2>&1");
+            ASSERT_TRUE(written.empty()) << written;
 
-        std::string byteOrder;
-        std::vector<Tag> tags = tagsByExiftool(path, byteOrder);
-        ASSERT_EQ(byteOrder, "II") << set;
-        ASSERT_FALSE(tags.empty()) << set;
+            std::string byteOrder;
+            std::vector<Tag> tags = tagsByExiftool(path, byteOrder);
+            ASSERT_EQ(byteOrder, order.mark) << set;
+            ASSERT_FALSE(tags.empty()) << set;
 
-        Bytes file = readFile(path);
-        auto s = freshState();
-        loadForCaption(*s, file, allFields());
-        const std::string expected = expectedCaption(tags);
-        ASSERT_LT(expected.size(), 200u) << "kept short of the walk's end at 219";
-        EXPECT_EQ(std::string(s->captionText.data()), expected) << set;
+            Bytes file = readFile(path);
+            auto s = freshState();
+            loadForCaption(*s, file, allFields());
+            const std::string expected = expectedCaption(tags);
+            ASSERT_LT(expected.size(), 200u) << "kept short of the walk's end at 219";
+            EXPECT_EQ(std::string(s->captionText.data()), expected) << order.mark << " " << set;
+            if (intelCaption.empty()) intelCaption = expected;
+            else EXPECT_EQ(expected, intelCaption) << "the orders disagree on " << set;
 
-        // The same file through the photo loader, which prepares the caption and builds it.
-        auto viewer = freshState();
-        testing::FakeWindowSystem ws;
-        std::snprintf(viewer->photoNames[0].data(), kNameSize, "%s", path.c_str());
-        viewer->photoCount = 1;
-        viewer->captionFields = allFields();
-        ASSERT_EQ(loadCurrentPhoto(*viewer, ws), LoadOutcome::Loaded) << set;
-        EXPECT_EQ(std::string(viewer->captionText.data()), expected) << set;
+            // The same file through the photo loader, which prepares the caption and builds it.
+            auto viewer = freshState();
+            testing::FakeWindowSystem ws;
+            std::snprintf(viewer->photoNames[0].data(), kNameSize, "%s", path.c_str());
+            viewer->photoCount = 1;
+            viewer->captionFields = allFields();
+            ASSERT_EQ(loadCurrentPhoto(*viewer, ws), LoadOutcome::Loaded) << set;
+            EXPECT_EQ(std::string(viewer->captionText.data()), expected) << order.mark << " " << set;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -196,6 +197,30 @@ TEST_F(QtLayerTest, SizeAndPointerPositionsComeInDevicePixels) {
         Qt::MouseButtons held = c.type == QEvent::MouseButtonPress ? Qt::MouseButtons(c.button) : Qt::NoButton;
         QMouseEvent event(c.type, c.at, mainWidget()->mapToGlobal(c.at), c.button, held, Qt::NoModifier);
         EXPECT_EQ(afterEvent(event), c.expected) << "event " << c.type << " at " << c.at.x() << "," << c.at.y();
+    }
+}
+
+TEST_F(QtLayerTest, WheelTurnsArriveAsTheirSignedNotchFractionsWithThePointer) {
+    struct Case {
+        QPoint angleDelta;
+        bool inverted;
+        std::vector<Received> expected;
+    };
+    const QPointF at(40, 30);
+    const std::intptr_t pointer = makeLParam(unsigned(std::lround(40 * ratio)), unsigned(std::lround(30 * ratio)));
+    const Case cases[] = {
+        {{0, -120}, false, {{Msg::MouseWheel, makeWheelWParam(-120), pointer}}},
+        {{0, 120}, false, {{Msg::MouseWheel, makeWheelWParam(120), pointer}}},
+        {{0, -15}, false, {{Msg::MouseWheel, makeWheelWParam(-15), pointer}}},
+        // "Natural scrolling" reports the turn inverted: the hand's own direction counts.
+        {{0, 120}, true, {{Msg::MouseWheel, makeWheelWParam(-120), pointer}}},
+        // A sideways turn steps nothing.
+        {{120, 0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        QWheelEvent event(at, mainWidget()->mapToGlobal(at), QPoint(), c.angleDelta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, c.inverted);
+        EXPECT_EQ(afterEvent(event), c.expected) << c.angleDelta.x() << "," << c.angleDelta.y() << " " << c.inverted;
     }
 }
 

@@ -248,6 +248,29 @@ TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
     }
 }
 
+// A JPEG that cannot be decoded: the box and the shutdown as ever, then exit code 1, and one line
+// on standard error names the file and the reason.
+TEST(Shutdown, AJpegThatCannotBeDecodedEndsWithCodeOneAndALineOnStandardError) {
+    ScratchFolder scratch;
+    ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+    scratch.write("photos/bad.jpg", std::string("\xFF\xD8\xFF", 3));
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    ASSERT_TRUE(copyCommandLine(*s, scratch / "photos/bad.jpg"));
+    createWindow(*s, ws);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ws.send(FakeWindowSystem::kMain, Msg::Paint, 0), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "glimmora: " + (scratch / "photos/bad.jpg") + ": cannot show this JPEG: JPEG datastream contains no image\n");
+    EXPECT_EQ(ws.messages, (std::vector<std::string>{"was too big\nor it wasn't a JPEG file"}));
+    EXPECT_FALSE(ws.alive.count(FakeWindowSystem::kMain));
+    EXPECT_TRUE(ws.quitPosted);
+    EXPECT_EQ(ws.quitCode, 1);
+    EXPECT_EQ(ws.runMessageLoop(), 1);
+    std::string folder = scratch / "photos";
+    EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), Bytes(folder.begin(), folder.end()));
+}
+
 // With no install folder nothing at all is saved: not into the current directory, not into the
 // root, where the empty folder's file paths would lead, and the flags are not even gathered.
 TEST(Shutdown, AnEmptyInstallFolderSavesNothing) {

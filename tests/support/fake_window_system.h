@@ -58,6 +58,7 @@ public:
     // What the user does in each template dialog; with none left, the dialog is cancelled.
     std::deque<std::function<void(FakeDialog&)>> dialogScripts;
     bool ctrlHeld = false;
+    double scale = 1.0;  // what scaleFactor answers
     bool startSucceeds = true;
     int clientWidth = 1920;
     int clientHeight = 1080;
@@ -118,6 +119,7 @@ public:
     void setWindowText(WindowHandle window, std::string_view text) override;
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override { return ctrlHeld; }
+    double scaleFactor(WindowHandle) override { return scale; }
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;

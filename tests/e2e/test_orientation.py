@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Photos shown as the camera was held, in the real program under Xvfb: the orientation fixtures
+(tests/fixtures/orientation, 24 x 16 pixels upright in six 8 x 8 blocks of plain colours) are
+centred at their own size, so every block's colour and the photo's edges are on the screen.
+
+Usage: test_orientation.py PROGRAM [CASE]   (every case when CASE is left out)
+"""
+
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import HarnessError, Viewer, scratch  # noqa: E402
+
+WIDTH, HEIGHT = 1024, 768
+BORDER = (64, 64, 64)
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "orientation")
+# The upright picture's blocks, left to right, top row first.
+BLOCKS = [[(0xE0, 0x10, 0x10), (0x10, 0xC0, 0x10), (0x10, 0x10, 0xE0)],
+          [(0xE0, 0xE0, 0x10), (0xE0, 0x10, 0xE0), (0xF0, 0xF0, 0xF0)]]
+# The upright photo, 24 x 16, centred on the screen.
+LEFT, TOP = (WIDTH - 24) // 2, (HEIGHT - 16) // 2
+# The Rotate button's middle at a width of 1024.
+ROTATE_AT = (889, 12)
+# A caption field chosen, so that the one-time menu hint (a modal box) stays away.
+EXIF = bytes([1] + [0] * 12)
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+    print("ok: " + message)
+
+
+def near(actual, expected, tol=8):
+    return all(abs(a - e) <= tol for a, e in zip(actual, expected))
+
+
+def upright(im, turned=False):
+    """The photo stands 24 wide and 16 tall at (LEFT, TOP), each block where the upright picture
+    has it (or, turned, where the half turn of it puts it), with border right outside."""
+    for row in range(2):
+        for column in range(3):
+            colour = BLOCKS[1 - row][2 - column] if turned else BLOCKS[row][column]
+            if not near(im.pixel(LEFT + 8 * column + 4, TOP + 8 * row + 4), colour):
+                return False
+    outside = [(LEFT - 1, TOP + 8), (LEFT + 24, TOP + 8), (LEFT + 12, TOP - 1), (LEFT + 12, TOP + 16)]
+    return all(near(im.pixel(x, y), BORDER, tol=1) for x, y in outside)
+
+
+def show(program, name, folder):
+    path = os.path.join(folder, name)
+    shutil.copy(os.path.join(FIXTURES, name), path)
+    return Viewer(program, [path], WIDTH, HEIGHT, cwd=folder, settings={"Exif.dta": EXIF})
+
+
+def case_quarter_and_half_turns(program):
+    """Orientation 6 (held a quarter turn clockwise, Intel order) and 3 (upside down, Motorola
+    order) both show the upright picture; stepping between them keeps each upright."""
+    with scratch() as folder:
+        shutil.copy(os.path.join(FIXTURES, "orient3.jpg"), os.path.join(folder, "b.jpg"))
+        with show(program, "orient6.jpg", folder) as v:
+            v.wait_window()
+            v.wait_screen(upright, what="Orientation 6 upright, 24 x 16")
+            print("ok: Orientation 6 is shown upright, its sides swapped")
+            v.move(500, 300)
+            v.key("Left")  # b.jpg comes before orient6.jpg
+            v.wait_screen(upright, what="Orientation 3 upright")
+            print("ok: Orientation 3 is shown upright")
+
+
+def case_rotate_turns_the_upright_photo(program):
+    """Rotate on an Orientation 6 photo turns the upright picture by a half; again shows it upright."""
+    with scratch() as folder:
+        with show(program, "orient6.jpg", folder) as v:
+            v.wait_window()
+            v.wait_screen(upright, what="Orientation 6 upright")
+            for turned in (True, False):
+                v.move(ROTATE_AT[0], 30)
+                v.move(*ROTATE_AT)
+                v.click(1, *ROTATE_AT)
+                v.move(500, 300)
+                v.wait_screen(lambda im: upright(im, turned), what=f"the photo {'turned' if turned else 'upright again'}")
+                print("ok: Rotate shows the upright photo " + ("turned by a half" if turned else "upright again"))
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    program = os.path.abspath(sys.argv[1])
+    chosen = sys.argv[2:] or list(CASES)
+    for case in chosen:
+        CASES[case](program)
+        print(f"{case}: ok")
