@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "decode/dib_rows.h"
+#include "decode/photo_budget.h"
 
 namespace glimmora {
 namespace {
@@ -113,9 +114,27 @@ int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength) {
     return 0;
 }
 
+// What the library keeps besides the rows while it decodes: for a picture that comes in several
+// scans, every coefficient of every component (two bytes each, the blocks rounded up to whole
+// groups of its sampling factors), until the last scan is read. A single scan needs only a few rows
+// of blocks, counted as nothing.
+std::uint64_t coefficientBytes(j_decompress_ptr info) {
+    if (!jpeg_has_multiple_scans(info)) return 0;
+    std::uint64_t total = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info& comp = info->comp_info[c];
+        const std::uint64_t across = (std::uint64_t(comp.width_in_blocks) + std::uint64_t(comp.h_samp_factor) - 1) /
+                                     std::uint64_t(comp.h_samp_factor) * std::uint64_t(comp.h_samp_factor);
+        const std::uint64_t down = (std::uint64_t(comp.height_in_blocks) + std::uint64_t(comp.v_samp_factor) - 1) /
+                                   std::uint64_t(comp.v_samp_factor) * std::uint64_t(comp.v_samp_factor);
+        total += across * down * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return total;
+}
+
 }  // namespace
 
-bool decodeJpeg(ViewerState& s, PageBuffer spare) {
+bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare) {
     JpegReader reader;
     s.jpegStatus = readHeader(reader, s.fileBytes.data(), s.fileSize);
     if (s.jpegStatus != 0) return false;
@@ -133,11 +152,15 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare) {
     // Sizes in 64 bits: a photo whose rows do not fit the 32-bit byte size is too big.
     const std::uint64_t rowLength = dibRowLength(std::uint64_t(width), 24);
     const std::uint64_t byteSize = rowLength * std::uint64_t(height);
-    if (byteSize > std::uint64_t(INT32_MAX)) {
+    if (byteSize > std::uint64_t(INT32_MAX) ||
+        shownPhotoBytes(byteSize, std::uint64_t(width), std::uint64_t(height), coefficientBytes(&reader.info)) > budget) {
         s.decodeFailed = 1;
         return false;
     }
     s.imageByteSize = int(byteSize);
+    // The library's own buffers get what the rows leave of the budget; past it, it stops with an
+    // error rather than asking the system for more.
+    reader.info.mem->max_memory_to_use = long(budget - byteSize);
 
     const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
     if (recycled) {

@@ -1,6 +1,8 @@
 #pragma once
 // Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
 // interface, whose error handler tells a fatal error from a warning at every step.
+#include <cstdint>
+
 #include "base/page_buffer.h"
 #include "base/viewer_state.h"
 
@@ -12,11 +14,12 @@ namespace glimmora {
 // default decode. Sets jpegStatus: 0 when the library produced the whole picture (warnings about a
 // damaged but decodable stream, which the library completes, are no failure), otherwise nonzero:
 // the library's error code, or negative for more than 500 scans. Sets decodeFailed when the photo
-// is too big for 32-bit sizes or its buffer cannot be had. True on success, and then every row
-// has been written.
+// is too big: for 32-bit sizes, for `budget` (bytes, see photo_budget.h; weighed from the header
+// alone, before any large buffer), or for the buffer of its rows. True on success, and then every
+// row has been written.
 // `spare`, the previous photo's released rows, lends its pages when the new rows need about as
 // many bytes: the first write to fresh pages costs a seventh of a large decode. It is released
 // otherwise.
-bool decodeJpeg(ViewerState& state, PageBuffer spare = {});
+bool decodeJpeg(ViewerState& state, std::uint64_t budget, PageBuffer spare = {});
 
 }  // namespace glimmora

@@ -6,6 +6,7 @@
 
 #include "decode/bitmap_reader.h"
 #include "decode/jpeg_decoder.h"
+#include "decode/photo_budget.h"
 #include "decode/sniff.h"
 #include "exif/caption.h"
 #include "base/os.h"
@@ -35,18 +36,23 @@ LoadOutcome notAPhoto(ViewerState& s, WindowSystem& ws) {
     return LoadOutcome::Stopped;
 }
 
+// The memory this load may take: the machine's as it is now, counting the previous photo's rows,
+// which are about to go, as free.
+std::uint64_t loadBudget(const PageBuffer& spare) { return photoMemoryBudget(os::availableMemory() + spare.size()); }
+
 LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
-    if (decodeJpeg(s, std::move(spare))) return LoadOutcome::Loaded;
+    const std::uint64_t budget = loadBudget(spare);
+    if (decodeJpeg(s, budget, std::move(spare))) return LoadOutcome::Loaded;
     ws.messageBox(s.mainWindow, kCannotDecode, s.startPath.data());
     ws.destroyWindow(s.mainWindow);
     return LoadOutcome::Ending;
 }
 
 LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
-    std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize));
+    std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize), loadBudget({}));
     if (!image) return notAPhoto(s, ws);
     std::memcpy(s.bmpFileHeader.data(), s.fileBytes.data(), s.bmpFileHeader.size());
     // What the file really holds, not what its header states; held to the fields' range.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/qt/freedesktop_trash.h"
 #include "platform/qt/qt_window_system.h"
 
 extern char** environ;
@@ -96,12 +97,7 @@ TrashOutcome QtWindowSystem::moveToTrash(WindowHandle owner, const char* path) {
     question.setEscapeButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes) return TrashOutcome::Declined;
 
-    // Without the data folder, Qt 6.4 puts the "trash" in the current directory and reports
-    // success; a result that is not an absolute path is that case.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString inTrash;
-    bool moved = QFile::moveToTrash(file, &inTrash) && QFileInfo(inTrash).isAbsolute() && !QFileInfo::exists(file);
-    if (moved) return TrashOutcome::Moved;
+    if (moveToFreedesktopTrash(path) == TrashMove::Moved) return TrashOutcome::Moved;
 
     showTrashFailure(widgetOf(owner), name);
     return TrashOutcome::Failed;

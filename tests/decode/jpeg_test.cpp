@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "decode/jpeg_decoder.h"
 #include "tests/decode/decode_test_support.h"
 
 namespace glimmora {
@@ -130,6 +131,9 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         {"stray bytes, then a scan starting at coefficient 70", fixture("warnfatal.jpg"), 0},
         {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), 1},
         {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), 1},
+        // Rows that fit 32-bit sizes (2.1 GB), but 7 GB once shown: past the budget of any machine.
+        {"26000 x 27000 claimed by a small baseline file", fixture("huge_frame_baseline.jpg"), 1},
+        {"26000 x 27000 claimed by a small progressive file", fixture("huge_frame_progressive.jpg"), 1},
         {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), 0},
     };
     for (const Case& c : cases) {
@@ -147,6 +151,26 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         } else {
             EXPECT_NE(v.s().jpegStatus, 0);
         }
+    }
+}
+
+// The budget weighs the rows, the turned copy and the full-size surface (4 bytes a pixel) before
+// anything is decoded: a photo that needs exactly the budget still loads, one byte less refuses it.
+TEST(Jpeg, APhotoWithinItsBudgetLoadsAndOneByteShortIsTooBig) {
+    for (const char* name : {"baseline_420", "progressive_444", "grey"}) {
+        SCOPED_TRACE(name);
+        PhotoViewer v;
+        v.s().currentIndex = v.add("a.jpg", fixture(std::string(name) + ".jpg"));
+        ASSERT_EQ(v.load(), LoadOutcome::Loaded);
+        const std::uint64_t rows = std::uint64_t(v.s().imageByteSize);
+        const std::uint64_t need = 2 * rows + std::uint64_t(v.s().imageWidth) * std::uint64_t(v.s().imageHeight) * 4;
+        EXPECT_TRUE(decodeJpeg(v.s(), need));
+        EXPECT_EQ(v.s().decodeFailed, 0);
+        EXPECT_TRUE(testing::shownPicture(v.s(), v.s().pixels) == testing::readPnm(fixture(std::string(name) + ".pnm")));
+        v.s().pixels.release();
+        EXPECT_FALSE(decodeJpeg(v.s(), need - 1));
+        EXPECT_EQ(v.s().decodeFailed, 1);
+        EXPECT_FALSE(v.s().pixels);
     }
 }
 
