@@ -29,28 +29,29 @@ constexpr int kFrameHeight = 30;
 // refusal of larger ones is the unit tests' to show.
 constexpr std::uint64_t kMostPixels = std::uint64_t(1) << 20;
 
-// The frame size of the first frame header before the first scan, as the library reads it; 0 when
-// there is none to be found.
+// The frame size of the first frame header before the first scan, found as the library finds its
+// markers (bytes other than 0xFF between segments are skipped, with a warning); 0 when there is
+// none to be found.
 std::uint64_t declaredPixels(const std::uint8_t* data, std::size_t size) {
     std::size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF) return 0;
-        const std::uint8_t marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at;  // fill byte
-            continue;
-        }
-        const std::size_t length = std::size_t(data[at + 2]) << 8 | data[at + 3];
+    for (;;) {
+        while (at < size && data[at] != 0xFF) ++at;
+        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+        if (at + 3 > size) return 0;
+        const std::uint8_t marker = data[at];
+        const std::size_t length = std::size_t(data[at + 1]) << 8 | data[at + 2];
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame && at + 9 <= size) {
-            const std::uint64_t height = std::uint64_t(data[at + 5]) << 8 | data[at + 6];
-            const std::uint64_t width = std::uint64_t(data[at + 7]) << 8 | data[at + 8];
+        if (frame) {
+            if (at + 8 > size) return 0;
+            const std::uint64_t height = std::uint64_t(data[at + 4]) << 8 | data[at + 5];
+            const std::uint64_t width = std::uint64_t(data[at + 6]) << 8 | data[at + 7];
             return width * height;
         }
-        if (marker == 0xDA) return 0;
-        at += 2 + length;
+        if (marker == 0xDA || marker == 0xD9) return 0;
+        // Markers without a length (restart, start of image, TEM) stand alone.
+        const bool bare = (marker >= 0xD0 && marker <= 0xD8) || marker == 0x01 || marker == 0x00;
+        at += bare ? 1 : 1 + length;
     }
-    return 0;
 }
 
 // A folder of its own for the photo file, made the current directory once.

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Longer fuzzing campaigns than CI runs: every fuzz target for MINUTES each (default 10), one after
-# the other, with the sanitizers of the fuzz build. Each target keeps its growing corpus in
+# Longer fuzzing campaigns than CI runs: every fuzz target (or the TARGETs named: jpeg, bitmap,
+# caption) for MINUTES each (default 10), one after the other, with the sanitizers of the fuzz build. Each target keeps its growing corpus in
 # build-fuzz/corpus/NAME between campaigns (seeded from fuzz/corpus/NAME). An input that breaks a
 # target is saved as fuzz/regressions/NAME/WHAT-HASH, WHAT taken from the report (for example
 # heap-buffer-overflow-jpeg_decoder.cpp-120, timeout, out-of-memory); the unit tests replay every
 # file there (fuzz_replay_NAME), so commit it with the fix. Prints each target's figures; fails
 # when any target found something.
-#   scripts/fuzz.sh [MINUTES]
+#   scripts/fuzz.sh [MINUTES [TARGET...]]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-10}
+shift || true
+chosen=("$@")
 "$root/scripts/install-deps.sh"
 CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DGLIMMORA_FUZZ=ON -DGLIMMORA_BUILD_APP=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -34,6 +36,7 @@ for target in "$root"/build-fuzz/fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   short=${name#fuzz_}
+  if [ ${#chosen[@]} -gt 0 ] && [[ " ${chosen[*]} " != *" $short "* ]]; then continue; fi
   corpus="$root/build-fuzz/corpus/$short"
   artifacts=$(mktemp -d)
   log="$root/build-fuzz/$name.log"
