@@ -158,8 +158,9 @@ bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare) {
         return false;
     }
     s.imageByteSize = int(byteSize);
-    // The library's own buffers get what the rows leave of the budget; past it, it stops with an
-    // error rather than asking the system for more.
+    // The library's own buffers get what the rows leave of the budget; a library that honours this
+    // stops with an error past it. (libjpeg-turbo 2.1 without backing store ignores it: there the
+    // weighing of its coefficient buffers above is the bound.)
     reader.info.mem->max_memory_to_use = long(budget - byteSize);
 
     const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
