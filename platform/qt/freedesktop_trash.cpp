@@ -13,8 +13,9 @@
 namespace glimmora::qt {
 namespace {
 
-// Names tried in the trash before the move gives up: "a.jpg", then "a.2.jpg" to "a.100.jpg".
-constexpr int kNameAttempts = 100;
+// Names tried in the trash before the move gives up: "a.jpg", then "a.2.jpg" to "a.1000.jpg". Each
+// taken name costs one failed open, so even the last try answers within milliseconds.
+constexpr int kNameAttempts = 1000;
 
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');

@@ -95,7 +95,7 @@ TEST_F(TrashTest, ATrashThatCannotTakeTheFileLeavesItInPlace) {
         {"every name taken",
          [](ScratchFolder& s) {
              s.write("data/Trash/info/c.jpg.trashinfo", "");
-             for (int n = 2; n <= 100; ++n) s.write("data/Trash/info/c." + std::to_string(n) + ".jpg.trashinfo", "");
+             for (int n = 2; n <= 1000; ++n) s.write("data/Trash/info/c." + std::to_string(n) + ".jpg.trashinfo", "");
          }},
         {"info is not a folder", [](ScratchFolder& s) { s.write("data/Trash/info", "a file"); }},
         {"the data folder cannot be made", [](ScratchFolder& s) { s.write("data", "a file"); }},
