@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "decode/jpeg_decoder.h"
+#include "decode/photo_budget.h"
 #include "tests/decode/decode_test_support.h"
 
 namespace glimmora {
@@ -172,6 +173,21 @@ TEST(Jpeg, APhotoWithinItsBudgetLoadsAndOneByteShortIsTooBig) {
         EXPECT_EQ(v.s().decodeFailed, 1);
         EXPECT_FALSE(v.s().pixels);
     }
+}
+
+// The cap alone (a machine with memory to spare): a real 20000 x 20000 photo, baseline or
+// progressive 4:4:4 (its coefficients take 6 bytes a pixel while it decodes), is within it; the
+// 26000 x 27000 frame is not.
+TEST(Jpeg, TheCapHoldsA20000SquarePhotoButNot26000By27000) {
+    const std::uint64_t budget = photoMemoryBudget(std::uint64_t(64) << 30);
+    auto need = [](std::uint64_t w, std::uint64_t h, std::uint64_t coefficientsPerPixel) {
+        const std::uint64_t rows = (w * 3 + 3) / 4 * 4 * h;
+        return shownPhotoBytes(rows, w, h, w * h * coefficientsPerPixel);
+    };
+    EXPECT_LE(need(20000, 20000, 0), budget);
+    EXPECT_LE(need(20000, 20000, 6), budget);
+    EXPECT_GT(need(26000, 27000, 0), budget);
+    EXPECT_EQ(photoMemoryBudget(std::uint64_t(2) << 30), std::uint64_t(1) << 30) << "half of what is available";
 }
 
 // The failure that follows a warning, on the pages of a photo of the same size: had it passed for
