@@ -41,6 +41,13 @@ std::size_t readBytes(const File& file, void* into, std::size_t size);
 std::size_t readBytesAt(const File& file, void* into, std::size_t size, std::uint64_t offset);
 // Writes all `size` bytes; false when any could not be written.
 bool writeBytes(const File& file, const void* from, std::size_t size);
+// Replaces the whole content of the file at `path` so that a crash at any instant leaves either
+// the old file or the new one, whole: the bytes go to a new file in the same folder, reach the
+// disk, and that file is renamed over the old one. A symbolic link stays as it is and the file it
+// points to is replaced the same way (settings are often kept in linked folders of dotfiles).
+// Anything that is not a regular file (a pipe, a device, a folder) is left alone and never
+// opened. False when the file was not replaced.
+bool replaceFile(const char* path, const void* bytes, std::size_t size);
 
 // --- Paths: the core splits and joins them only through these ---
 
@@ -82,6 +89,10 @@ struct MatchingNames {
 MatchingNames findMatchingNames(std::string_view extension, std::size_t limit);
 // The comparison that orders findMatchingNames.
 bool ntfsNameLess(std::string_view a, std::string_view b);
+
+// Bytes of memory the system can still hand out without swapping (Linux's MemAvailable); 0 when
+// it cannot be told.
+std::uint64_t availableMemory();
 
 // Whole pages from the system, zero-filled; nullptr on failure. Large buffers ask for huge pages,
 // which makes the first touch of a photo-sized buffer about twenty times cheaper here.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "decode/dib_rows.h"
+#include "decode/photo_budget.h"
 
 namespace glimmora {
 namespace {
@@ -106,100 +107,130 @@ void convertMasked(const Layout& in, const std::array<Channel, 3>& rgb, std::uin
     }
 }
 
-}  // namespace
+// What the headers say, every count checked against the file: the rows as stored and the form
+// they are shown in.
+struct BitmapFormat {
+    Layout in;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // as stored: negative when rows are top first
+    std::uint32_t pixelOffset = 0;
+    bool masked = false;
+    std::array<Channel, 3> rgb{};
+    std::uint64_t tableStart = 0;
+    std::uint64_t entries = 0;
+    bool asStored = false;  // the stored rows are already a drawable form
+    int outBitCount = 0;
+    std::uint64_t outRowLength = 0;
+    std::uint64_t outSize = 0;  // at most INT32_MAX
+};
 
-std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file) {
+std::optional<BitmapFormat> readBitmapHeaders(std::span<const std::uint8_t> file) {
     // The file header and the fields of the info header that every known size shares.
     if (file.size() < kFileHeaderSize + 40) return std::nullopt;
-    const std::uint32_t pixelOffset = u32(file, 10);
+    BitmapFormat f;
+    f.pixelOffset = u32(file, 10);
     const std::uint32_t headerSize = u32(file, 14);
     if (!knownHeaderSize(headerSize)) return std::nullopt;
     if (kFileHeaderSize + std::uint64_t(headerSize) > file.size()) return std::nullopt;
-    const std::int32_t width = std::int32_t(u32(file, 18));
-    const std::int32_t height = std::int32_t(u32(file, 22));
+    f.width = std::int32_t(u32(file, 18));
+    f.height = std::int32_t(u32(file, 22));
     const int bitCount = u16(file, 28);
     const std::uint32_t compression = u32(file, 30);
     const std::uint32_t coloursUsed = u32(file, 46);
 
-    if (width <= 0 || height == 0 || height == INT32_MIN) return std::nullopt;
-    const std::uint32_t rows = std::uint32_t(height < 0 ? -height : height);
+    if (f.width <= 0 || f.height == 0 || f.height == INT32_MIN) return std::nullopt;
+    const std::uint32_t rows = std::uint32_t(f.height < 0 ? -f.height : f.height);
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return std::nullopt;
-    const bool masked = compression == kBitFields;
-    if (compression != kRgb && !(masked && (bitCount == 16 || bitCount == 32))) return std::nullopt;
+    f.masked = compression == kBitFields;
+    if (compression != kRgb && !(f.masked && (bitCount == 16 || bitCount == 32))) return std::nullopt;
 
     // Colour masks follow a 40-byte header, or sit inside the longer ones; the colour table
     // follows both. Everything must end before the pixel data, which must start inside the file.
-    std::uint64_t tableStart = kFileHeaderSize + std::uint64_t(headerSize);
-    std::array<Channel, 3> rgb{};
-    if (masked) {
-        if (headerSize == 40) tableStart += 12;
-        if (tableStart > file.size()) return std::nullopt;
+    f.tableStart = kFileHeaderSize + std::uint64_t(headerSize);
+    if (f.masked) {
+        if (headerSize == 40) f.tableStart += 12;
+        if (f.tableStart > file.size()) return std::nullopt;
         for (int i = 0; i < 3; ++i) {
             std::uint32_t mask = u32(file, 54 + std::size_t(i) * 4);
             if (bitCount == 16 && mask > 0xFFFFu) return std::nullopt;
-            if (!describeMask(mask, rgb[std::size_t(i)])) return std::nullopt;
+            if (!describeMask(mask, f.rgb[std::size_t(i)])) return std::nullopt;
         }
     }
-    std::uint64_t entries = 0;
     if (bitCount <= 8) {
         const std::uint64_t most = std::uint64_t(1) << bitCount;
-        entries = coloursUsed == 0 ? most : coloursUsed;
-        if (entries > most) return std::nullopt;
+        f.entries = coloursUsed == 0 ? most : coloursUsed;
+        if (f.entries > most) return std::nullopt;
     }
-    if (std::uint64_t(pixelOffset) < tableStart + entries * 4) return std::nullopt;
-    if (pixelOffset >= file.size()) return std::nullopt;
+    if (std::uint64_t(f.pixelOffset) < f.tableStart + f.entries * 4) return std::nullopt;
+    if (f.pixelOffset >= file.size()) return std::nullopt;
 
     // The rows must be in the file; a missing pad at the end of the last row is forgiven.
-    Layout in;
-    in.width = std::uint32_t(width);
+    Layout& in = f.in;
+    in.width = std::uint32_t(f.width);
     in.rows = rows;
     in.bitCount = bitCount;
     in.sourceRowLength = dibRowLength(in.width, std::uint64_t(bitCount));
-    in.data = file.subspan(pixelOffset);
+    in.data = file.subspan(f.pixelOffset);
     const std::uint64_t lastRowBytes = (std::uint64_t(in.width) * std::uint64_t(bitCount) + 7) / 8;
     if (in.sourceRowLength > in.data.size()) return std::nullopt;
     if (std::uint64_t(rows - 1) > (in.data.size() - lastRowBytes) / in.sourceRowLength) return std::nullopt;
 
     // Stored as read when already a drawable form; otherwise widened to 24 bits.
     const bool standardMasks =
-        !masked || (bitCount == 16 && rgb[0].mask == 0x7C00 && rgb[1].mask == 0x03E0 && rgb[2].mask == 0x001F) ||
-        (bitCount == 32 && rgb[0].mask == 0xFF0000 && rgb[1].mask == 0xFF00 && rgb[2].mask == 0xFF);
-    const bool asStored = bitCount >= 16 && standardMasks;
-    const int outBitCount = asStored ? bitCount : 24;
-    const std::uint64_t outRowLength = dibRowLength(in.width, std::uint64_t(outBitCount));
+        !f.masked ||
+        (bitCount == 16 && f.rgb[0].mask == 0x7C00 && f.rgb[1].mask == 0x03E0 && f.rgb[2].mask == 0x001F) ||
+        (bitCount == 32 && f.rgb[0].mask == 0xFF0000 && f.rgb[1].mask == 0xFF00 && f.rgb[2].mask == 0xFF);
+    f.asStored = bitCount >= 16 && standardMasks;
+    f.outBitCount = f.asStored ? bitCount : 24;
+    f.outRowLength = dibRowLength(in.width, std::uint64_t(f.outBitCount));
     // No wrap: the file holds the rows, and a row widens at most 24 times.
-    const std::uint64_t outSize = outRowLength * rows;
-    if (outSize > std::uint64_t(INT32_MAX)) return std::nullopt;
+    f.outSize = f.outRowLength * rows;
+    if (f.outSize > std::uint64_t(INT32_MAX)) return std::nullopt;
+    return f;
+}
 
+// The rows in their drawable form, and the header that describes them.
+std::optional<BitmapImage> convertBitmapRows(std::span<const std::uint8_t> file, const BitmapFormat& f) {
     BitmapImage image;
-    image.pixels = PageBuffer::allocate(std::size_t(outSize));
+    image.pixels = PageBuffer::allocate(std::size_t(f.outSize));
     if (!image.pixels) return std::nullopt;
-    if (asStored) {
-        std::memcpy(image.pixels.data(), in.data.data(), std::size_t(std::min<std::uint64_t>(outSize, in.data.size())));
-    } else if (bitCount <= 8) {
-        if (!convertIndexed(in, file.subspan(std::size_t(tableStart)), std::size_t(entries), image.pixels.data(),
-                            outRowLength))
+    if (f.asStored) {
+        std::memcpy(image.pixels.data(), f.in.data.data(),
+                    std::size_t(std::min<std::uint64_t>(f.outSize, f.in.data.size())));
+    } else if (f.in.bitCount <= 8) {
+        if (!convertIndexed(f.in, file.subspan(std::size_t(f.tableStart)), std::size_t(f.entries), image.pixels.data(),
+                            f.outRowLength))
             return std::nullopt;
     } else {
-        convertMasked(in, rgb, image.pixels.data(), outRowLength);
+        convertMasked(f.in, f.rgb, image.pixels.data(), f.outRowLength);
     }
 
     BitmapInfoHeader& h = image.header;
     h.biSize = 40;
-    h.biWidth = width;
-    h.biHeight = height;
+    h.biWidth = f.width;
+    h.biHeight = f.height;
     h.biPlanes = 1;
-    h.biBitCount = std::uint16_t(outBitCount);
+    h.biBitCount = std::uint16_t(f.outBitCount);
     h.biCompression = kRgb;
     h.biSizeImage = 0;
     h.biXPelsPerMeter = std::int32_t(u32(file, 38));
     h.biYPelsPerMeter = std::int32_t(u32(file, 42));
-    image.width = width;
-    image.height = std::int32_t(rows);
-    image.byteSize = int(outSize);
-    image.pixelOffset = pixelOffset;
+    image.width = f.width;
+    image.height = std::int32_t(f.in.rows);
+    image.byteSize = int(f.outSize);
+    image.pixelOffset = f.pixelOffset;
     return image;
+}
+
+}  // namespace
+
+std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file, std::uint64_t budget) {
+    std::optional<BitmapFormat> format = readBitmapHeaders(file);
+    if (!format) return std::nullopt;
+    // A few bytes of 1-bit rows widen to 24 bits and a 32-bit surface: weighed before either is made.
+    if (shownPhotoBytes(format->outSize, format->in.width, format->in.rows) > budget) return std::nullopt;
+    return convertBitmapRows(file, *format);
 }
 
 }  // namespace glimmora

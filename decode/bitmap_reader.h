@@ -14,7 +14,9 @@
 // Refused: compressed files (RLE, embedded JPEG or PNG), 12-byte core headers, other bit
 // counts, non-positive widths, headers, masks or colour tables that do not fit before the pixel
 // data or inside the file, colour-table indices past the table, pixel data shorter than the rows
-// (only the last row's padding may be missing), and images whose rows would not fit 32-bit sizes.
+// (only the last row's padding may be missing), images whose rows would not fit 32-bit sizes, and
+// images that would take more than `budget` bytes once shown (see photo_budget.h), weighed from
+// the headers before any buffer is made.
 // The stated file size (bfSize) is not used: many writers store 0 or a wrong value, and what the
 // file really holds is what counts.
 #include <cstdint>
@@ -35,6 +37,6 @@ struct BitmapImage {
     std::uint32_t pixelOffset = 0;  // bfOffBits: where the file's pixel data starts
 };
 
-std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file);
+std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file, std::uint64_t budget);
 
 }  // namespace glimmora

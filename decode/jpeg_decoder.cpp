@@ -11,6 +11,7 @@
 #include <string>
 
 #include "decode/dib_rows.h"
+#include "decode/photo_budget.h"
 
 namespace glimmora {
 namespace {
@@ -116,6 +117,24 @@ int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength) {
     return 0;
 }
 
+// What the library keeps besides the rows while it decodes: for a picture that comes in several
+// scans, every coefficient of every component (two bytes each, the blocks rounded up to whole
+// groups of its sampling factors), until the last scan is read. A single scan needs only a few rows
+// of blocks, counted as nothing.
+std::uint64_t coefficientBytes(j_decompress_ptr info) {
+    if (!jpeg_has_multiple_scans(info)) return 0;
+    std::uint64_t total = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info& comp = info->comp_info[c];
+        const std::uint64_t across = (std::uint64_t(comp.width_in_blocks) + std::uint64_t(comp.h_samp_factor) - 1) /
+                                     std::uint64_t(comp.h_samp_factor) * std::uint64_t(comp.h_samp_factor);
+        const std::uint64_t down = (std::uint64_t(comp.height_in_blocks) + std::uint64_t(comp.v_samp_factor) - 1) /
+                                   std::uint64_t(comp.v_samp_factor) * std::uint64_t(comp.v_samp_factor);
+        total += across * down * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return total;
+}
+
 }  // namespace
 
 namespace {
@@ -128,7 +147,7 @@ std::string failureText(const JpegReader& r, int status) {
 
 }  // namespace
 
-bool decodeJpeg(ViewerState& s, PageBuffer spare, std::string* failure) {
+bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare, std::string* failure) {
     JpegReader reader;
     auto fail = [&](std::string reason) {
         if (failure) *failure = std::move(reason);
@@ -151,8 +170,14 @@ bool decodeJpeg(ViewerState& s, PageBuffer spare, std::string* failure) {
     const std::uint64_t rowLength = dibRowLength(std::uint64_t(width), 24);
     const std::uint64_t byteSize = rowLength * std::uint64_t(height);
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-    if (byteSize > std::uint64_t(INT32_MAX)) return fail("too big: " + size);
+    if (byteSize > std::uint64_t(INT32_MAX) ||
+        shownPhotoBytes(byteSize, std::uint64_t(width), std::uint64_t(height), coefficientBytes(&reader.info)) > budget)
+        return fail("too big: " + size);
     s.imageByteSize = int(byteSize);
+    // The library's own buffers get what the rows leave of the budget; a library that honours this
+    // stops with an error past it. (libjpeg-turbo 2.1 without backing store ignores it: there the
+    // weighing of its coefficient buffers above is the bound.)
+    reader.info.mem->max_memory_to_use = long(budget - byteSize);
 
     const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
     if (recycled) {

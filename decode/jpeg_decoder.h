@@ -1,6 +1,7 @@
 #pragma once
 // Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
 // interface, whose error handler tells a fatal error from a warning at every step.
+#include <cstdint>
 #include <string>
 
 #include "base/page_buffer.h"
@@ -13,13 +14,14 @@ namespace glimmora {
 // bitmapInfo (from jpegInfoHeader, biHeight = -imageHeight). The pixels are those of djpeg's
 // default decode. Sets jpegStatus: 0 when the library produced the whole picture (warnings about a
 // damaged but decodable stream, which the library completes, are no failure), otherwise nonzero:
-// the library's error code, or negative for more than 500 scans. A photo too big for 32-bit sizes,
-// or whose buffer cannot be had, fails with jpegStatus 0 and no pixels. True on success, and then
-// every row has been written.
+// the library's error code, or negative for more than 500 scans. A photo too big fails with
+// jpegStatus 0 and no pixels: too big for 32-bit sizes, for `budget` (bytes, see photo_budget.h;
+// weighed from the header alone, before any large buffer), or for the buffer of its rows. True on
+// success, and then every row has been written.
 // `spare`, the previous photo's released rows, lends its pages when the new rows need about as
 // many bytes: the first write to fresh pages costs a seventh of a large decode. It is released
 // otherwise.
 // `failure`, when given, receives a short reason on failure ("Bogus marker length", "too big: ...").
-bool decodeJpeg(ViewerState& state, PageBuffer spare = {}, std::string* failure = nullptr);
+bool decodeJpeg(ViewerState& state, std::uint64_t budget, PageBuffer spare = {}, std::string* failure = nullptr);
 
 }  // namespace glimmora

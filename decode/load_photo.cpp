@@ -8,6 +8,7 @@
 
 #include "decode/bitmap_reader.h"
 #include "decode/jpeg_decoder.h"
+#include "decode/photo_budget.h"
 #include "decode/sniff.h"
 #include "decode/upright.h"
 #include "exif/caption.h"
@@ -48,12 +49,17 @@ std::string currentPath(const ViewerState& s) {
     return path.data();
 }
 
+// The memory this load may take: the machine's as it is now, counting the previous photo's rows,
+// which are about to go, as free.
+std::uint64_t loadBudget(const PageBuffer& spare) { return photoMemoryBudget(os::availableMemory() + spare.size()); }
+
 LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
     std::string failure;
-    if (decodeJpeg(s, std::move(spare), &failure)) {
+    const std::uint64_t budget = loadBudget(spare);
+    if (decodeJpeg(s, budget, std::move(spare), &failure)) {
         // Shown as the camera was held; Rotate then turns this upright picture.
         standUpright(s, readOrientation(loadedFileBytes(s)));
         return LoadOutcome::Loaded;
@@ -67,7 +73,7 @@ LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
 }
 
 LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
-    std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize));
+    std::optional<BitmapImage> image = readBitmap(s.fileBytes.bytes().first(s.fileSize), loadBudget({}));
     if (!image) return notAPhoto(s, ws);
     s.bitmapInfo.header = image->header;
     s.bitmapInfo.colour = {};

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace glimmora;
     std::span<const std::uint8_t> file(data, size);
     if (sniffPhoto(file) != PhotoKind::Bitmap) return 0;
-    std::optional<BitmapImage> image = readBitmap(file);
+    std::optional<BitmapImage> image = readBitmap(file, std::uint64_t(1) << 28);
     if (!image) return 0;
 
     // What display relies on: one of its forms, sizes that agree, and every described row present.

@@ -49,14 +49,15 @@ void saveSettings(ViewerState& s) {
     os::setCurrentDirectory(s.installDir.data());
     // Addressed by its full path: should the install folder have gone, the file is not written
     // rather than dropped into the folder being viewed, over a file of the user's of that name.
+    // Each file is replaced whole, never rewritten in place: a crash during the save leaves the
+    // old settings or the new ones.
     PathBuffer lastFolderFile{};
     os::joinPath(lastFolderFile, s.installDir.data(), kLastFolderName);
-    os::File folderFile = lastFolderFile[0] ? os::createForWriting(lastFolderFile.data()) : os::File();
-    if (folderFile) os::writeBytes(folderFile, s.currentFolder.data(), std::strlen(s.currentFolder.data()));
-    os::File flagsFile = s.exifSettingsPath[0] ? os::createForWriting(s.exifSettingsPath.data()) : os::File();
+    if (lastFolderFile[0])
+        os::replaceFile(lastFolderFile.data(), s.currentFolder.data(), std::strlen(s.currentFolder.data()));
     for (int i = 0; i < kCaptionFieldCount; ++i) s.settingsRecord[i] = static_cast<std::uint8_t>(s.captionFields.flag(i));
     s.settingsRecord[12] = static_cast<std::uint8_t>(s.fillScreen);
-    if (flagsFile) os::writeBytes(flagsFile, s.settingsRecord.data(), s.settingsRecord.size());
+    if (s.exifSettingsPath[0]) os::replaceFile(s.exifSettingsPath.data(), s.settingsRecord.data(), s.settingsRecord.size());
 }
 
 }  // namespace glimmora

@@ -1,9 +1,7 @@
 // The desktop's services: the trash, starting a program, pausing.
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
@@ -11,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/qt/freedesktop_trash.h"
 #include "platform/qt/qt_window_system.h"
 
 extern char** environ;
@@ -94,12 +93,7 @@ TrashOutcome QtWindowSystem::moveToTrash(WindowHandle owner, const char* path) {
     question.setEscapeButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes) return TrashOutcome::Declined;
 
-    // Without the data folder, Qt 6.4 puts the "trash" in the current directory and reports
-    // success; a result that is not an absolute path is that case.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString inTrash;
-    bool moved = QFile::moveToTrash(file, &inTrash) && QFileInfo(inTrash).isAbsolute() && !QFileInfo::exists(file);
-    if (moved) return TrashOutcome::Moved;
+    if (moveToFreedesktopTrash(path) == TrashMove::Moved) return TrashOutcome::Moved;
 
     showTrashFailure(widgetOf(owner), name);
     return TrashOutcome::Failed;

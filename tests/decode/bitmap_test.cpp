@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decode/bitmap_reader.h"
+#include "decode/photo_budget.h"
 #include "tests/decode/decode_test_support.h"
 
 namespace glimmora {
@@ -152,14 +153,25 @@ TEST(Bitmap, HostileHeadersAreRefusedWithTheMessage) {
     }
 }
 
+// A 1-bit bitmap is widened to 24-bit rows and a 32-bit surface: 13 x 7 pixels take rows of 40
+// bytes, twice (the turned copy), and 13 x 7 x 4 surface bytes, weighed before anything is made.
+TEST(Bitmap, APhotoWithinItsBudgetIsReadAndOneByteShortIsRefused) {
+    const Bytes file = fixture("bmp1.bmp");
+    const std::uint64_t need = 2 * 40 * 7 + 13 * 7 * 4;
+    std::optional<BitmapImage> image = readBitmap(file, need);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->byteSize, 280);
+    EXPECT_FALSE(readBitmap(file, need - 1).has_value());
+}
+
 TEST(Bitmap, ReaderAloneRefusesWhatTheLoaderRefuses) {
     // The reader never looks at the first two bytes: the sniffing step has.
     Bytes file = fixture("bmp4.bmp");
     file[0] = file[1] = 0;
-    ASSERT_TRUE(readBitmap(file).has_value());
+    ASSERT_TRUE(readBitmap(file, kMostPhotoBytes).has_value());
     file.resize(60);
-    EXPECT_FALSE(readBitmap(file).has_value());
-    EXPECT_FALSE(readBitmap({}).has_value());
+    EXPECT_FALSE(readBitmap(file, kMostPhotoBytes).has_value());
+    EXPECT_FALSE(readBitmap({}, kMostPhotoBytes).has_value());
 }
 
 }  // namespace

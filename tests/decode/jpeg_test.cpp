@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "decode/jpeg_decoder.h"
+#include "decode/photo_budget.h"
 #include "tests/decode/decode_test_support.h"
 
 namespace glimmora {
@@ -136,6 +138,11 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
          "Invalid progressive parameters Ss=70 Se=63 Ah=1 Al=0"},
         {"rows too big for 32-bit sizes", withFrameSize(good, 65000, 65000), true, "too big: 65000 x 65000 pixels"},
         {"just too big: 3 x 27000 x 26600 bytes", withFrameSize(good, 27000, 26600), true, "too big: 27000 x 26600 pixels"},
+        // Rows that fit 32-bit sizes (2.1 GB), but 7 GB once shown: past the budget of any machine.
+        {"26000 x 27000 claimed by a small baseline file", fixture("huge_frame_baseline.jpg"), true,
+         "too big: 26000 x 27000 pixels"},
+        {"26000 x 27000 claimed by a small progressive file", fixture("huge_frame_progressive.jpg"), true,
+         "too big: 26000 x 27000 pixels"},
         {"more scans than the limit", withManyScans(fixture("progressive_420.jpg"), 600), false, "more than 500 scans"},
     };
     for (const Case& c : cases) {
@@ -159,6 +166,41 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
             EXPECT_NE(v.s().jpegStatus, 0);
         }
     }
+}
+
+// The budget weighs the rows, the turned copy and the full-size surface (4 bytes a pixel) before
+// anything is decoded: a photo that needs exactly the budget still loads, one byte less refuses it.
+TEST(Jpeg, APhotoWithinItsBudgetLoadsAndOneByteShortIsTooBig) {
+    for (const char* name : {"baseline_420", "progressive_444", "grey"}) {
+        SCOPED_TRACE(name);
+        PhotoViewer v;
+        v.s().currentIndex = v.add("a.jpg", fixture(std::string(name) + ".jpg"));
+        ASSERT_EQ(v.load(), LoadOutcome::Loaded);
+        const std::uint64_t rows = std::uint64_t(v.s().imageByteSize);
+        const std::uint64_t need = 2 * rows + std::uint64_t(v.s().imageWidth) * std::uint64_t(v.s().imageHeight) * 4;
+        EXPECT_TRUE(decodeJpeg(v.s(), need));
+        EXPECT_TRUE(testing::shownPicture(v.s(), v.s().pixels) == testing::readPnm(fixture(std::string(name) + ".pnm")));
+        v.s().pixels.release();
+        std::string failure;
+        EXPECT_FALSE(decodeJpeg(v.s(), need - 1, {}, &failure));
+        EXPECT_EQ(failure.rfind("too big: ", 0), 0u) << failure;
+        EXPECT_FALSE(v.s().pixels);
+    }
+}
+
+// The cap alone (a machine with memory to spare): a real 20000 x 20000 photo, baseline or
+// progressive 4:4:4 (its coefficients take 6 bytes a pixel while it decodes), is within it; the
+// 26000 x 27000 frame is not.
+TEST(Jpeg, TheCapHoldsA20000SquarePhotoButNot26000By27000) {
+    const std::uint64_t budget = photoMemoryBudget(std::uint64_t(64) << 30);
+    auto need = [](std::uint64_t w, std::uint64_t h, std::uint64_t coefficientsPerPixel) {
+        const std::uint64_t rows = (w * 3 + 3) / 4 * 4 * h;
+        return shownPhotoBytes(rows, w, h, w * h * coefficientsPerPixel);
+    };
+    EXPECT_LE(need(20000, 20000, 0), budget);
+    EXPECT_LE(need(20000, 20000, 6), budget);
+    EXPECT_GT(need(26000, 27000, 0), budget);
+    EXPECT_EQ(photoMemoryBudget(std::uint64_t(2) << 30), std::uint64_t(1) << 30) << "half of what is available";
 }
 
 // The failure that follows a warning, on the pages of a photo of the same size: had it passed for

@@ -1,0 +1,54 @@
+// Hostile headers against the memory budget: small files that claim a huge frame, loaded as the
+// repaint loads them. Prints, for each, the outcome, the time to it and the process's peak
+// resident memory afterwards. A figure, never judged here.
+//   glimmora_hostile_bench [FILE...]   (the two 26000 x 27000 fixtures when none is given)
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/os.h"
+#include "decode/load_photo.h"
+#include "decode/photo_budget.h"
+#include "tests/support/fake_window_system.h"
+#include "tests/support/test_support.h"
+
+int main(int argc, char** argv) {
+    using namespace glimmora;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+    if (files.empty()) {
+        for (const char* name : {"huge_frame_baseline.jpg", "huge_frame_progressive.jpg"})
+            files.push_back(std::string(GLIMMORA_SOURCE_DIR) + "/tests/fixtures/decode/" + name);
+    }
+    const std::uint64_t available = os::availableMemory();
+    std::printf("available memory %.1f GiB; a photo's budget %.2f GiB\n", double(available) / (1 << 30),
+                double(photoMemoryBudget(available)) / (1 << 30));
+    for (const std::string& path : files) {
+        testing::ScratchFolder scratch;
+        scratch.write("photo.jpg", testing::readFile(path));
+        os::setCurrentDirectory(scratch.path().c_str());
+        auto s = testing::freshState();
+        testing::FakeWindowSystem ws;
+        s->mainWindow = testing::FakeWindowSystem::kMain;
+        s->jpegInfoHeader.biSize = 40;
+        s->jpegInfoHeader.biPlanes = 1;
+        s->jpegInfoHeader.biBitCount = 24;
+        std::strcpy(s->photoNames[0].data(), "photo.jpg");
+        s->photoCount = 1;
+        const auto start = std::chrono::steady_clock::now();
+        const LoadOutcome outcome = loadCurrentPhoto(*s, ws);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::string message = ws.messages.empty() ? std::string() : ws.messages[0];
+        for (char& c : message) c = c == '\n' ? '/' : c;
+        const std::string result = outcome == LoadOutcome::Loaded ? "loaded" : "refused (\"" + message + "\")";
+        std::printf("%s: %d x %d claimed, %s in %.2f ms; peak resident memory %.1f MiB\n", path.c_str(),
+                    s->imageWidth, s->imageHeight, result.c_str(), ms, double(usage.ru_maxrss) / 1024);
+    }
+    return 0;
+}

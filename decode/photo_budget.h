@@ -1,0 +1,29 @@
+#pragma once
+// How much memory one photo may take, decided from its header before any large buffer is made.
+//
+// A shown photo holds its rows, the turned copy that Rotate makes, and the photo-sized 32-bit
+// surface of the full-size view; while a JPEG that needs several passes (progressive, or colours
+// sent in separate scans) is decoded, the library also keeps every coefficient of the picture
+// until the rows are done. A header is a few bytes and may claim any size, so the size it claims
+// is weighed against the memory the machine has before the rows are asked for.
+#include <cstdint>
+
+namespace glimmora {
+
+// The most one photo may take on any machine: 4 GiB, the rows, turned copy and surface of a
+// 20000 x 20000 photo. The viewer decodes the whole photo again at every step, pan and Rotate;
+// past this size one such decode takes several seconds, during which the one thread answers
+// nothing.
+inline constexpr std::uint64_t kMostPhotoBytes = std::uint64_t(4) << 30;
+
+// The budget of one photo's load: half of the memory the machine can still give (the rest is the
+// desktop's), and never more than kMostPhotoBytes. `available` 0 means unknown: the cap alone.
+std::uint64_t photoMemoryBudget(std::uint64_t available);
+
+// What a photo of width x height pixels whose rows take `rowBytes` holds once shown: its rows, the
+// turned copy and the full-size surface; `decoderBytes` is what the decoder keeps besides the rows
+// while they are made, given back before the copy and the surface exist.
+std::uint64_t shownPhotoBytes(std::uint64_t rowBytes, std::uint64_t width, std::uint64_t height,
+                              std::uint64_t decoderBytes = 0);
+
+}  // namespace glimmora

@@ -1,0 +1,208 @@
+#include "platform/qt/freedesktop_trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace glimmora::qt {
+namespace {
+
+// Names tried in the trash before the move gives up: "a.jpg", then "a.2.jpg" to "a.1000.jpg". Each
+// taken name costs one failed open, so even the last try answers within milliseconds.
+constexpr int kNameAttempts = 1000;
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string homeTrash() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return joined(data, "Trash");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return joined(home, ".local/share/Trash");
+    return {};
+}
+
+// The device of `path`, or of its nearest existing folder upward while it does not exist yet (or
+// cannot, below a file): the home trash's device even when the trash cannot be made.
+bool deviceOf(std::string path, dev_t& device) {
+    for (;;) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) {
+            device = info.st_dev;
+            return true;
+        }
+        if ((errno != ENOENT && errno != ENOTDIR) || path == "/") return false;
+        path = parentOf(path);
+    }
+}
+
+// Makes the missing folders of `path` (owner only, as the specification asks of a trash); true
+// when it is a folder at the end. Any failure ends it: nothing is retried.
+bool makeFolders(const std::string& path) {
+    if (isFolder(path)) return true;
+    if (path != "/" && !isFolder(parentOf(path)) && !makeFolders(parentOf(path))) return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && isFolder(path));
+}
+
+// A trash folder at a mount's top: made when missing; it must be a real folder (not a link) of
+// this user's.
+bool ownFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+// The top of the mount holding `folder`: the highest folder upward on the same device.
+std::string mountTop(std::string folder, dev_t device) {
+    while (folder != "/") {
+        const std::string up = parentOf(folder);
+        struct stat info {};
+        if (::stat(up.c_str(), &info) != 0 || info.st_dev != device) break;
+        folder = up;
+    }
+    return folder;
+}
+
+std::string topTrash(const std::string& top) {
+    const std::string uid = std::to_string(::getuid());
+    const std::string shared = joined(top, ".Trash");
+    struct stat info {};
+    if (::lstat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX)) {
+        const std::string mine = joined(shared, uid);
+        if (ownFolder(mine)) return mine;
+    }
+    const std::string own = joined(top, ".Trash-" + uid);
+    return ownFolder(own) ? own : std::string();
+}
+
+// The n-th name tried for `name`: the name itself, then a number before its extension.
+std::string candidate(const std::string& name, int attempt) {
+    if (attempt == 0) return name;
+    const std::size_t dot = name.rfind('.');
+    const std::size_t cut = (dot == std::string::npos || dot == 0) ? name.size() : dot;
+    return name.substr(0, cut) + "." + std::to_string(attempt + 1) + name.substr(cut);
+}
+
+// The path as the info file stores it: every byte outside the letters, digits and the characters
+// a URI path allows as they are written as %XX, so that any name's bytes come back exactly.
+std::string escaped(const std::string& path) {
+    static const char kKept[] = "-._~!$&'()*+,;=:@/";
+    std::string out;
+    for (unsigned char c : path) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            (c != 0 && std::strchr(kKept, c))) {
+            out += char(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string infoText(const std::string& storedPath) {
+    char date[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (::localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    return "[Trash Info]\nPath=" + escaped(storedPath) + "\nDeletionDate=" + date + "\n";
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+TrashMove moveToFreedesktopTrash(const char* path, std::string* trashedAs) {
+    const std::string file = path ? path : "";
+    struct stat before {};
+    if (file.size() < 2 || file[0] != '/' || file.back() == '/' || ::lstat(file.c_str(), &before) != 0)
+        return TrashMove::Failed;
+    const std::string folder = parentOf(file);
+    const std::string name = file.substr(file.rfind('/') + 1);
+
+    // The home trash for a file of its device; the trash at the top of the file's own mount
+    // otherwise. Whichever it is, it is not looked for elsewhere.
+    const std::string home = homeTrash();
+    dev_t homeDevice {};
+    std::string trash;
+    std::string storedPath = file;
+    if (!home.empty() && deviceOf(home, homeDevice) && homeDevice == before.st_dev) {
+        if (makeFolders(home)) trash = home;
+    } else {
+        const std::string top = mountTop(folder, before.st_dev);
+        trash = topTrash(top);
+        // A trash at a mount's top names its files relative to that top.
+        if (top != "/") storedPath = file.substr(top.size() + 1);
+        else storedPath = file.substr(1);
+    }
+    if (trash.empty()) return TrashMove::Failed;
+    const std::string files = joined(trash, "files");
+    const std::string infos = joined(trash, "info");
+    if (!makeFolders(files) || !makeFolders(infos)) return TrashMove::Failed;
+
+    const std::string text = infoText(storedPath);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string trashedName = candidate(name, attempt);
+        const std::string info = joined(infos, trashedName + ".trashinfo");
+        const std::string target = joined(files, trashedName);
+        // The info file claims the name (O_EXCL: two movers never get the same one); only a
+        // taken name is tried again, any other failure ends the move.
+        const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return TrashMove::Failed;
+        }
+        struct stat taken {};
+        const bool targetFree = ::lstat(target.c_str(), &taken) != 0 && errno == ENOENT;
+        const bool targetTaken = !targetFree && ::lstat(target.c_str(), &taken) == 0;
+        const bool written = targetFree && writeAll(fd, text);
+        const bool closed = ::close(fd) == 0;
+        if (!targetFree || !written || !closed || ::rename(file.c_str(), target.c_str()) != 0) {
+            ::unlink(info.c_str());
+            if (targetTaken) continue;  // a file without its info file holds the name
+            return TrashMove::Failed;
+        }
+        // What the rename did, as the disk now tells it: the file in the trash with its info, and
+        // no longer in its folder (a file of that name made meanwhile by another is not it).
+        struct stat inTrash {}, atHome {}, infoFile {};
+        const bool arrived = ::lstat(target.c_str(), &inTrash) == 0 && sameFile(inTrash, before) &&
+                             ::lstat(info.c_str(), &infoFile) == 0 && S_ISREG(infoFile.st_mode);
+        const bool left = ::lstat(file.c_str(), &atHome) != 0 || !sameFile(atHome, before);
+        if (!arrived || !left) return TrashMove::Failed;
+        if (trashedAs) *trashedAs = target;
+        return TrashMove::Moved;
+    }
+    return TrashMove::Failed;
+}
+
+}  // namespace glimmora::qt
