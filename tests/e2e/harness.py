@@ -19,6 +19,10 @@ timeout raises HarnessError with what was awaited. Leaving the `with` block ends
 the X server (SIGTERM, then SIGKILL) and removes the temporary folder, also on failure; set
 GLIMMORA_E2E_KEEP=1 to keep it, and screenshots saved with `save_png` with it.
 
+A test script defines case_NAME(program) functions and ends with `run_cases(globals(), sys.argv)`:
+`python3 test_x.py PROGRAM [NAME...]` runs the named cases, or all of them. `check(condition,
+message)` fails a case with its message.
+
 Run as a script, it takes one screenshot of a program's first frame (used by run-viewer.sh):
     python3 harness.py screenshot OUT.png WIDTHxHEIGHT PROGRAM [ARGS...]
 """
@@ -36,7 +40,7 @@ import tempfile
 import time
 import zlib
 
-__all__ = ["HarnessError", "Image", "Viewer", "start_xvfb", "grey_jpeg", "poll", "scratch"]
+__all__ = ["HarnessError", "Image", "Viewer", "start_xvfb", "grey_jpeg", "poll", "scratch", "check", "near", "run_cases"]
 
 
 class HarnessError(AssertionError):
@@ -368,6 +372,28 @@ class Viewer:
         os.makedirs(self.install_dir, exist_ok=True)
         with open(os.path.join(self.install_dir, name), "wb") as f:
             f.write(data)
+
+
+def check(condition, message):
+    """Fails the test with `message` unless `condition` holds, and says so when it holds."""
+    if not condition:
+        raise HarnessError(message)
+    print("ok: " + message)
+
+
+def near(actual, expected, tol=8):
+    """True when every channel of `actual` is within `tol` of `expected`'s."""
+    return all(abs(a - e) <= tol for a, e in zip(actual, expected))
+
+
+def run_cases(namespace, argv):
+    """Runs a script's case_NAME functions with the program's path (argv[1]): the cases named
+    after it, or every one."""
+    cases = {name[5:]: f for name, f in namespace.items() if name.startswith("case_")}
+    program = os.path.abspath(argv[1])
+    for case in argv[2:] or list(cases):
+        cases[case](program)
+        print(f"{case}: ok")
 
 
 def _screenshot_main(argv):

@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, poll, scratch  # noqa: E402
+from harness import Viewer, check, near, poll, run_cases, scratch  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
 CENTRE = (WIDTH // 2, HEIGHT // 2)
@@ -36,16 +36,6 @@ out="$GLIMMORA_TEST_TINTOR_RECORD"
   for a in "$@"; do printf 'arg=%s\\n' "$a"; done
 } > "$out.part" && mv "$out.part" "$out"
 """
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-    print("ok: " + message)
-
-
-def near(actual, expected, tol=8):
-    return all(abs(a - e) <= tol for a, e in zip(actual, expected))
 
 
 def shows(colour):
@@ -297,11 +287,5 @@ def case_a_name_that_is_not_utf8(program):
             check(started["cwd"] == photos, f"Tintor ran in the photo's folder: {started['cwd']}")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    program = os.path.abspath(sys.argv[1])
-    chosen = sys.argv[2:] or list(CASES)
-    for case in chosen:
-        CASES[case](program)
-        print(f"{case}: ok")
+    run_cases(globals(), sys.argv)

@@ -12,18 +12,13 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, scratch  # noqa: E402
+from harness import HarnessError, Viewer, check, run_cases, scratch  # noqa: E402
 
 BORDER = (64, 64, 64)
 WIDTH, HEIGHT = 1920, 1080
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away; Fill Screen off.
 SETTINGS = {"Exif.dta": bytes([1] + [0] * 12)}
 TOL = 6  # JPEG rounding near smooth gradients
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
 
 
 def gradient_jpeg(path, width, height):
@@ -196,9 +191,5 @@ def case_scaled_screen(program):
             check(again.data == frame.data, "the frame after the release differs from the frame before")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    program, case = sys.argv[1], sys.argv[2]
-    CASES[case](program)
-    print(f"{case}: ok")
+    run_cases(globals(), sys.argv)

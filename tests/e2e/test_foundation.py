@@ -9,18 +9,13 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, grey_jpeg, scratch  # noqa: E402
+from harness import Viewer, check, grey_jpeg, run_cases, scratch  # noqa: E402
 
 BORDER = (64, 64, 64)
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away; 20 bytes, so
 # that the 13 written back at exit show the file was rewritten.
 EXIF_IN = bytes([1] + [0] * 11 + [0] + [7] * 7)
 EXIF_OUT = bytes([1] + [0] * 12)
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
 
 
 def full_screen_then_alt_f4(program, cwd, args, width, height, folder):
@@ -124,9 +119,5 @@ def case_undecodable_jpeg(program):
             check(v.settings_file("Exif.dta") == EXIF_OUT, f"settings written at the end: {v.settings_file('Exif.dta')!r}")
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    program, case = sys.argv[1], sys.argv[2]
-    CASES[case](program)
-    print(f"{case}: ok")
+    run_cases(globals(), sys.argv)

@@ -11,7 +11,7 @@ import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, scratch  # noqa: E402
+from harness import Viewer, near, run_cases, scratch  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
 BORDER = (64, 64, 64)
@@ -25,16 +25,6 @@ LEFT, TOP = (WIDTH - 24) // 2, (HEIGHT - 16) // 2
 ROTATE_AT = (889, 12)
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away.
 EXIF = bytes([1] + [0] * 12)
-
-
-def check(condition, message):
-    if not condition:
-        raise HarnessError(message)
-    print("ok: " + message)
-
-
-def near(actual, expected, tol=8):
-    return all(abs(a - e) <= tol for a, e in zip(actual, expected))
 
 
 def upright(im, turned=False):
@@ -85,11 +75,5 @@ def case_rotate_turns_the_upright_photo(program):
                 print("ok: Rotate shows the upright photo " + ("turned by a half" if turned else "upright again"))
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    program = os.path.abspath(sys.argv[1])
-    chosen = sys.argv[2:] or list(CASES)
-    for case in chosen:
-        CASES[case](program)
-        print(f"{case}: ok")
+    run_cases(globals(), sys.argv)

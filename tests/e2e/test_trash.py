@@ -14,8 +14,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, poll, scratch  # noqa: E402
-from test_controls import EXIF, GREEN, HEIGHT, KEYS_AT, RED, WIDTH, check, make_photo, shows  # noqa: E402
+from harness import HarnessError, Viewer, check, poll, run_cases, scratch  # noqa: E402
+from test_controls import EXIF, GREEN, HEIGHT, KEYS_AT, RED, WIDTH, make_photo, shows  # noqa: E402
 
 USER = "glimmora-e2e"
 
@@ -110,11 +110,5 @@ def case_data_folder_not_writable(program):
     run_failing_trash(program, lock_data_folder)
 
 
-CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
-
 if __name__ == "__main__":
-    program = os.path.abspath(sys.argv[1])
-    chosen = sys.argv[2:] or list(CASES)
-    for case in chosen:
-        CASES[case](program)
-        print(f"{case}: ok")
+    run_cases(globals(), sys.argv)
