@@ -45,7 +45,7 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
         const char* name = s.photoNames[std::size_t(s.currentIndex)].data();
         std::string folder = os::executableFolder();
         PathBuffer program{};
-        bool started = !folder.empty() && os::joinPath(program, folder, "Tintor") &&
+        bool started = !folder.empty() && os::joinPath(program, folder, os::programFileName("Tintor")) &&
                        ws.startDetached(program.data(), name, s.currentFolder.data());
         if (!started) ws.messageBox(s.mainWindow, "Tintor.exe isn't in the same folder Glimmora.exe is in.", nullptr);
     }

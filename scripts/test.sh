@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs every test: the fuzz targets for a bounded time, the
-# unit and end-to-end tests, then all of them again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. A failing stage does not stop the later ones; the script fails at
-# the end when any stage failed.
+# unit and end-to-end tests, the Windows build's unit tests under Wine, then all of them again
+# under AddressSanitizer and UndefinedBehaviorSanitizer. A failing stage does not stop the later
+# ones; the script fails at the end when any stage failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${FUZZ_SECONDS:-30}
@@ -37,6 +37,11 @@ echo "== tests"
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd "$root/build" && ctest --output-on-failure -j2) || failed+=("tests")
 echo "tests done after ${SECONDS}s"
+
+echo "== Windows: cross-built with MinGW-w64, unit tests under Wine"
+windows_started=$SECONDS
+"$root/scripts/build-windows.sh" || failed+=("windows")
+echo "windows done after ${SECONDS}s ($((SECONDS - windows_started))s for this stage)"
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" build-asan -DGLIMMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

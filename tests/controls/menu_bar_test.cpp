@@ -17,7 +17,7 @@ using testing::FakeWindowSystem;
 
 // Two photos in /photos, the second shown, on a 1024 x 768 screen.
 struct Viewer : testing::Viewer {
-    Viewer() : testing::Viewer("/photos", {"a.jpg", "b.jpg"}, 1, 1024, 768) {}
+    Viewer() : testing::Viewer(testing::systemPath("/photos").c_str(), {"a.jpg", "b.jpg"}, 1, 1024, 768) {}
     // Shows the strip and puts a recording procedure in the place of the strip's own.
     void showStrip() {
         move(500, 0);
@@ -170,9 +170,9 @@ TEST(MenuBar, TintorGetsTheBareNameAsOneArgumentInThePhotosFolder) {
         EXPECT_EQ(v.ws.clickButton(v.s->tintorButton), 7);
 
         ASSERT_EQ(v.ws.started.size(), 1u);
-        EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + "/Tintor");
+        EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + testing::kSeparator + os::programFileName("Tintor"));
         EXPECT_EQ(v.ws.started[0].argument, name);
-        EXPECT_EQ(v.ws.started[0].workingDirectory, "/photos");
+        EXPECT_EQ(v.ws.started[0].workingDirectory, testing::systemPath("/photos"));
         EXPECT_TRUE(v.ws.messages.empty());
         // Released for Tintor, and decoded again at the next repaint, which is not asked for here.
         EXPECT_FALSE(v.s->pixels);
