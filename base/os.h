@@ -1,7 +1,7 @@
 #pragma once
 // The operating system's services that the core uses: files, the current directory, the
-// directory search, page allocation and the program's folders. POSIX today; the one place a
-// Windows build would replace.
+// directory search, page allocation and the program's folders. os_posix.cpp and os_win32.cpp
+// implement it.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,22 +11,23 @@
 
 namespace glimmora::os {
 
-// An open file; closes itself. Reads as false when the open failed.
+// An open file; closes itself. Reads as false when the open failed. It holds the system's own
+// handle: a file descriptor, or a Windows HANDLE (-1 is none on both).
 class File {
 public:
     File() = default;
-    explicit File(int fd) : fd_(fd) {}
+    explicit File(std::intptr_t fd) : fd_(fd) {}
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     File& operator=(File&& other) noexcept;
     ~File() { close(); }
     explicit operator bool() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    std::intptr_t fd() const { return fd_; }
     void close();
 
 private:
-    int fd_ = -1;
+    std::intptr_t fd_ = -1;
 };
 
 // Opens an existing regular file for reading; folders and other non-files fail.
@@ -115,6 +116,8 @@ std::string executableFolder();
 // absolute path, since the current directory moves to the photos' folder after start-up: a
 // relative $GLIMMORA_INSTALL_DIR or $HOME is taken from the current directory of the call (the
 // start directory), and a relative $XDG_CONFIG_HOME is ignored, as the XDG rules ask.
+// On Windows: $GLIMMORA_INSTALL_DIR likewise, else the install folder that the registry value
+// HKEY_LOCAL_MACHINE "Software\Glimmora" "Install_Dir" names, else %APPDATA%\Glimmora.
 std::string settingsFolder();
 
 }  // namespace glimmora::os

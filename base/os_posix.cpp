@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <ctime>
 
 #include "base/os.h"
+#include "base/name_order.h"
 
 namespace glimmora::os {
 
@@ -208,50 +208,17 @@ bool makeDirectories(const std::string& path) {
     return isDirectory(path.c_str());
 }
 
-namespace {
-unsigned char upperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-}  // namespace
-
-bool ntfsNameLess(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = upperAscii(static_cast<unsigned char>(a[i]));
-        unsigned char y = upperAscii(static_cast<unsigned char>(b[i]));
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // names equal but for case: any fixed order
-}
-
 MatchingNames findMatchingNames(std::string_view extension, std::size_t limit) {
-    MatchingNames found;
+    FirstNames names(limit);
     DIR* dir = ::opendir(".");
-    if (!dir) return found;
-    // The names kept form a max-heap: its top is the last kept name in order, the one a smaller
-    // name pushes out once `limit` names are held.
-    std::vector<std::string>& kept = found.first;
-    auto less = [](const std::string& a, const std::string& b) { return ntfsNameLess(a, b); };
+    if (!dir) return names.finish();
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
-        if (name == "." || name == ".." || name.size() < extension.size()) continue;
-        std::string_view tail = name.substr(name.size() - extension.size());
-        bool match = std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
-                                [](char x, char y) { return upperAscii(static_cast<unsigned char>(x)) ==
-                                                            upperAscii(static_cast<unsigned char>(y)); });
-        if (!match) continue;
-        found.matched += 1;
-        if (kept.size() < limit) {
-            kept.emplace_back(name);
-            std::push_heap(kept.begin(), kept.end(), less);
-        } else if (!kept.empty() && ntfsNameLess(name, kept.front())) {
-            std::pop_heap(kept.begin(), kept.end(), less);
-            kept.back().assign(name);
-            std::push_heap(kept.begin(), kept.end(), less);
-        }
+        if (name == "." || name == ".." || !hasExtension(name, extension)) continue;
+        names.add(name);
     }
     ::closedir(dir);
-    std::sort_heap(kept.begin(), kept.end(), less);
-    return found;
+    return names.finish();
 }
 
 void* allocatePages(std::size_t size) {

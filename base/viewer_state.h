@@ -12,7 +12,12 @@ namespace glimmora {
 
 inline constexpr int kMaxPhotos = 2000;
 inline constexpr int kNameSize = 260;     // a photo name with its terminator
-inline constexpr int kPathSize = 4096;    // the platform's longest path with its terminator
+// The platform's longest path with its terminator: Windows's `A` calls take no longer one.
+#ifdef _WIN32
+inline constexpr int kPathSize = 260;
+#else
+inline constexpr int kPathSize = 4096;
+#endif
 inline constexpr int kCaptionLength = 247;
 inline constexpr int kTitleSize = 512;
 inline constexpr int kSettingsRecordSize = 13;

@@ -1,13 +1,15 @@
 #include "bench/bench_support.h"
 
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "base/os.h"
@@ -87,22 +89,30 @@ std::vector<unsigned char> makePhotoJpeg() {
 }
 
 PhotoFolder::PhotoFolder(const std::vector<unsigned char>& jpeg) {
-    char folder[] = "/tmp/glimmora-bench-XXXXXX";
-    if (!::mkdtemp(folder)) return;
-    folder_ = folder;
+    // A fresh folder of the system's temporary folder, named at random (Windows has no mkdtemp).
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; !error && folder_.empty() && attempt < 100; ++attempt) {
+        std::filesystem::path candidate = temporary / ("glimmora-bench-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate, error)) folder_ = candidate.string();
+    }
+    if (folder_.empty()) return;
     char previous[4096];
     if (os::getCurrentDirectory(previous, sizeof previous)) previous_ = previous;
-    if (!os::setCurrentDirectory(folder)) return;
+    if (!os::setCurrentDirectory(folder_.c_str())) return;
     os::File file = os::createForWriting(kPhotoName);
     ready_ = file && os::writeBytes(file, jpeg.data(), jpeg.size());
 }
 
 PhotoFolder::~PhotoFolder() {
     if (folder_.empty()) return;
-    std::remove((folder_ + "/" + kPhotoName).c_str());
-    ::rmdir(folder_.c_str());
+    // Left first: Windows removes no folder that is a current directory.
     // The folder it ran in may be gone by now; nothing depends on it any more.
     if (!previous_.empty()) os::setCurrentDirectory(previous_.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(folder_) / kPhotoName, ignored);
+    std::filesystem::remove(folder_, ignored);
 }
 
 void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect) {

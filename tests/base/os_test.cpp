@@ -1,8 +1,6 @@
 // The OS module's file and folder services where they differ from the plain system calls.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <span>
@@ -21,74 +19,11 @@ namespace {
 
 using testing::ScratchFolder;
 
-// How the POSIX paths split and join: the core cuts no path itself.
-TEST(OsPaths, SplitAtTheLastSeparatorKeepingTheRoot) {
-    struct Case {
-        const char* path;
-        const char* folder;
-        const char* name;
-        bool absolute;
-    } cases[] = {
-        {"/photos/a.jpg", "/photos", "a.jpg", true},
-        {"/a/b/c/d.bmp", "/a/b/c", "d.bmp", true},
-        {"/a.jpg", "/", "a.jpg", true},
-        {"/photos/", "/photos", "", true},
-        {"/", "/", "", true},
-        {"a.jpg", "", "a.jpg", false},
-        {"sub/a.jpg", "sub", "a.jpg", false},
-        {"", "", "", false},
-        {"C:\\photos\\a.jpg", "", "C:\\photos\\a.jpg", false},  // a backslash is a name's byte here
-    };
-    for (const Case& c : cases) {
-        std::string_view path(c.path);
-        os::PathSplit split = os::splitPath(path);
-        EXPECT_EQ(path.substr(0, split.folderEnd), c.folder) << c.path;
-        EXPECT_EQ(path.substr(split.nameStart), c.name) << c.path;
-        EXPECT_EQ(os::isAbsolutePath(path), c.absolute) << c.path;
-    }
-    EXPECT_TRUE(os::isPathSeparator('/'));
-    EXPECT_FALSE(os::isPathSeparator('\\'));
-}
-
-TEST(OsPaths, JoinRefusesWhatDoesNotFitNeverCuts) {
-    struct Case {
-        const char* folder;
-        const char* name;
-        std::size_t room;
-        const char* joined;  // nullptr: refused
-    } cases[] = {
-        {"/photos", "a.jpg", 64, "/photos/a.jpg"},
-        {"/", "a.jpg", 64, "/a.jpg"},            // the root's separator is not doubled
-        {"/photos/", "a.jpg", 64, "/photos/a.jpg"},
-        {"", "Glimmora.ini", 64, "/Glimmora.ini"},  // no folder: the root
-        {"/f", "n.jpg", 9, "/f/n.jpg"},           // 8 bytes and the terminator: just fits
-        {"/f", "n.jpg", 8, nullptr},
-        {"/f", "n.jpg", 0, nullptr},
-    };
-    for (const Case& c : cases) {
-        std::array<char, 64> to;
-        to.fill('x');
-        bool joined = os::joinPath(std::span<char>(to.data(), c.room), c.folder, c.name);
-        EXPECT_EQ(joined, c.joined != nullptr) << c.folder << " " << c.room;
-        if (c.joined) {
-            EXPECT_STREQ(to.data(), c.joined);
-        } else if (c.room > 0) {
-            EXPECT_EQ(to[0], '\0') << "a refused path leaves an empty string";
-        }
-        if (c.room < to.size()) {
-            EXPECT_EQ(to[c.room], 'x') << "nothing past the room is touched";
-        }
-    }
-}
-
-// Only regular files open for reading: a folder or a named pipe (which would block the open
-// until a writer came) named like a photo or a settings file is refused at once.
+// Only regular files open for reading: a folder named like a photo or a settings file is refused.
 TEST(Os, OnlyRegularFilesOpenForReading) {
     ScratchFolder scratch;
     std::string file = scratch.write("a.jpg", "abc");
     std::string folder = scratch.makeFolder("x.jpg");
-    std::string pipe = scratch / "p.jpg";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
     os::File opened = os::openForReading(file.c_str());
     ASSERT_TRUE(opened);
@@ -97,7 +32,6 @@ TEST(Os, OnlyRegularFilesOpenForReading) {
     EXPECT_STREQ(bytes, "abc");
     EXPECT_EQ(os::fileSize(opened), 3);
     EXPECT_FALSE(os::openForReading(folder.c_str()));
-    EXPECT_FALSE(os::openForReading(pipe.c_str()));
     EXPECT_FALSE(os::openForReading((scratch / "missing.jpg").c_str()));
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Five photos in /photos, the third shown, on a 1920 x 1080 screen.
 struct Viewer : testing::Viewer {
-    Viewer() : testing::Viewer("/photos", testing::numberedNames(5), 2) {}
+    Viewer() : testing::Viewer(testing::systemPath("/photos").c_str(), testing::numberedNames(5), 2) {}
     // The frame rebuild that follows a pan step: its layout, which may raise a stop flag.
     void rebuild() {
         applyViewLayout(*s);
@@ -80,7 +80,7 @@ TEST(Keys, UnboundKeysDoNothingAndStillReturnZero) {
 TEST(Keys, DeleteSendsTheShownPhotoToTheTrash) {
     Viewer v;
     v.key(Key::Delete);
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{"/photos/p2.jpg"}));
+    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p2.jpg")}));
     EXPECT_EQ(v.s->photoCount, 4);
 }
 

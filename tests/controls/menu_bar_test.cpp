@@ -17,7 +17,8 @@ using testing::FakeWindowSystem;
 
 // Two photos in /photos, the second shown, on a screen 768 high and 1024 wide unless said.
 struct Viewer : testing::Viewer {
-    explicit Viewer(int width = 1024) : testing::Viewer("/photos", {"a.jpg", "b.jpg"}, 1, width, 768) {}
+    explicit Viewer(int width = 1024)
+        : testing::Viewer(testing::systemPath("/photos").c_str(), {"a.jpg", "b.jpg"}, 1, width, 768) {}
     // Shows the strip and puts a recording procedure in the place of the strip's own.
     void showStrip() {
         move(500, 0);
@@ -208,9 +209,9 @@ TEST(MenuBar, TintorGetsTheBareNameAsOneArgumentInThePhotosFolder) {
         EXPECT_EQ(v.ws.clickButton(v.s->tintorButton), 7);
 
         ASSERT_EQ(v.ws.started.size(), 1u);
-        EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + "/Tintor");
+        EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + testing::kSeparator + (std::string("Tintor") + os::executableSuffix));
         EXPECT_EQ(v.ws.started[0].argument, name);
-        EXPECT_EQ(v.ws.started[0].workingDirectory, "/photos");
+        EXPECT_EQ(v.ws.started[0].workingDirectory, testing::systemPath("/photos"));
         EXPECT_TRUE(v.ws.messages.empty());
         // Released for Tintor, and decoded again at the next repaint, which is not asked for here.
         EXPECT_FALSE(v.s->pixels);

@@ -1,14 +1,12 @@
 // The folder scan: which names are listed, in which order, the start photo, and the 2000 limit.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/os.h"
 #include "photolist/folder_scan.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/test_support.h"
@@ -27,9 +25,7 @@ void makeEmptyFiles(const std::string& folder, const char* format, int count) {
     char name[64];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, format, i);
-        int fd = ::open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
+        ASSERT_TRUE(os::createForWriting((folder + "/" + name).c_str()));
     }
 }
 
@@ -212,7 +208,9 @@ TEST(EnterPhotoFolder, SplitsAtTheLastSlash) {
         SCOPED_TRACE(c.path);
         ScratchFolder scratch;
         scratch.write("photos/a.jpg");
-        auto abs = [&](std::string text) { return text.rfind("ABS", 0) == 0 ? scratch.path() + text.substr(3) : text; };
+        auto abs = [&](std::string text) {
+            return testing::systemPath(text.rfind("ABS", 0) == 0 ? scratch.path() + text.substr(3) : text);
+        };
         std::filesystem::current_path(scratch.path());
         auto s = testing::freshState();
         std::string path = abs(c.path);

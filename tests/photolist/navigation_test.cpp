@@ -14,7 +14,8 @@ namespace {
 // A list of `count` photos "p0.jpg".. in /photos, showing `current`, with a pan state and a half
 // turn that the operations may or may not touch.
 struct Viewer : testing::Viewer {
-    Viewer(int count, int current) : testing::Viewer("/photos", testing::numberedNames(count), current) {
+    Viewer(int count, int current)
+        : testing::Viewer(testing::systemPath("/photos").c_str(), testing::numberedNames(count), current) {
         s->rotated = 1;
         s->scrollX = 40;
         s->scrollY = -60;
@@ -91,7 +92,7 @@ TEST(Deletion, TheShownPhotoGoesToTheTrashAndTheNextTakesItsPlace) {
     Viewer v(5, 2);
     deleteCurrentPhoto(*v.s, v.ws);
 
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{"/photos/p2.jpg"}));
+    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p2.jpg")}));
     EXPECT_EQ(v.s->photoCount, 4);
     EXPECT_EQ(v.s->currentIndex, 2);
     EXPECT_EQ(v.name(0), "p0.jpg");
@@ -107,7 +108,7 @@ TEST(Deletion, TheShownPhotoGoesToTheTrashAndTheNextTakesItsPlace) {
 TEST(Deletion, DeletingTheLastPhotoShowsTheOneBefore) {
     Viewer v(5, 4);
     deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{"/photos/p4.jpg"}));
+    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p4.jpg")}));
     EXPECT_EQ(v.s->photoCount, 4);
     EXPECT_EQ(v.s->currentIndex, 3);
     EXPECT_EQ(v.name(3), "p3.jpg");
@@ -163,7 +164,8 @@ TEST(Deletion, EveryPathHandedOnIsTheOneFolderAndName) {
     deleteCurrentPhoto(*v.s, v.ws);
     deleteCurrentPhoto(*v.s, v.ws);
     EXPECT_EQ(v.ws.trashPaths,
-              (std::vector<std::string>{"/photos/a rather long name for a photo.jpg", "/photos/b.jpg"}));
+              (std::vector<std::string>{testing::systemPath("/photos/a rather long name for a photo.jpg"),
+                                        testing::systemPath("/photos/b.jpg")}));
 }
 
 TEST(Deletion, WithoutTheFoldersPathNothingIsSentAway) {
@@ -177,12 +179,13 @@ TEST(Deletion, WithoutTheFoldersPathNothingIsSentAway) {
 
 TEST(Deletion, TheLongestFolderAndNameTheStateHoldsAreSentWhole) {
     Viewer v(1, 0);
-    std::string folder = "/" + std::string(kPathSize - 2, 'f');
+    std::string folder = testing::systemPath("/");
+    folder += std::string(kPathSize - 1 - folder.size(), 'f');
     std::string name(kNameSize - 1, 'n');
     std::strcpy(v.s->currentFolder.data(), folder.c_str());
     std::strcpy(v.s->photoNames[0].data(), name.c_str());
     deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{folder + "/" + name}));
+    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{folder + testing::kSeparator + name}));
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ Bytes flagsOf(const ViewerState& s) {
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+#ifndef _WIN32
+// The folder chosen from the POSIX environment; tests/base/os_win32_test.cpp checks the
+// registry value and %APPDATA% that Windows uses instead.
 // With the three variables as given, readInstallDir chooses `expected` ("" for none), builds the
 // settings file's path in it and leaves the folder existing.
 void expectInstallDir(const std::optional<std::string>& install, const std::optional<std::string>& xdg,
@@ -112,6 +115,7 @@ TEST(InstallDir, RelativeFoldersAreTakenFromTheStartDirectory) {
         EXPECT_FALSE(std::filesystem::exists(scratch / "X"));
     }
 }
+#endif
 
 // What failed before: a relative install folder, and the current directory the photos' folder by
 // the time the settings are saved.
@@ -286,9 +290,9 @@ TEST(LastFolder, EntersTheStoredFolderAsBareBytes) {
 TEST(InstallDir, AFolderTooLongForItsFilePathsReadsAndWritesNothing) {
     ScratchFolder scratch;
     std::string folder = scratch.path();
-    while (folder.size() + 1 + 8 < std::size_t(kPathSize) - 1) folder += "/" + std::string(200, 'd');
+    while (folder.size() + 1 + 8 < std::size_t(kPathSize) - 1) folder += testing::kSeparator + std::string(200, 'd');
     folder.resize(kPathSize - 1 - 1 - 8 + 1);  // one byte too long for "/Exif.dta" and its terminator
-    if (folder.back() == '/') folder.back() = 'e';
+    if (folder.back() == testing::kSeparator) folder.back() = 'e';
     ::setenv("GLIMMORA_INSTALL_DIR", folder.c_str(), 1);
     auto s = testing::freshState();
     readInstallDir(*s);

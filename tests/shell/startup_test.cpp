@@ -140,10 +140,10 @@ TEST(Startup, AfterACommandLineStartStartPathHoldsTheFolder) {
 
 TEST(Startup, APathDirectlyBelowTheRootKeepsTheRootAsItsFolder) {
     Program p;
-    p.startWith("/glimmora-no-such-photo.jpg");
+    p.startWith(testing::systemPath("/glimmora-no-such-photo.jpg"));
     EXPECT_STREQ(p.s->startFileName.data(), "glimmora-no-such-photo.jpg");
-    EXPECT_STREQ(p.s->currentFolder.data(), "/");
-    EXPECT_STREQ(p.s->startPath.data(), "/");
+    EXPECT_EQ(std::string(p.s->currentFolder.data()), testing::systemPath("/"));
+    EXPECT_EQ(std::string(p.s->startPath.data()), testing::systemPath("/"));
 }
 
 TEST(Startup, CommandLineStartRunsToTheMessageLoopAndShowsTheWindow) {

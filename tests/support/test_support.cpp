@@ -1,6 +1,10 @@
 #include "tests/support/test_support.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,10 +21,19 @@ ScratchFolder::ScratchFolder() {
         hadInstallDir_ = true;
         previousInstallDir_ = install;
     }
+#ifdef _WIN32
+    // No mkdtemp: the first free name of this process's own series.
+    for (unsigned i = 0; path_.empty(); ++i) {
+        fs::path candidate = fs::temp_directory_path() /
+                             ("glimmora-test-" + std::to_string(::_getpid()) + "-" + std::to_string(i));
+        if (fs::create_directory(candidate)) path_ = candidate.string();
+    }
+#else
     std::string pattern = (fs::temp_directory_path() / "glimmora-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     path_ = ::mkdtemp(buffer.data());
+#endif
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -29,6 +42,15 @@ ScratchFolder::~ScratchFolder() {
     if (hadInstallDir_) ::setenv("GLIMMORA_INSTALL_DIR", previousInstallDir_.c_str(), 1);
     else ::unsetenv("GLIMMORA_INSTALL_DIR");
     fs::remove_all(path_, ignored);
+}
+
+std::string ScratchFolder::operator/(std::string_view name) const {
+    std::string full = path_ + "/" + std::string(name);
+#ifdef _WIN32
+    for (char& c : full)
+        if (c == '/') c = '\\';
+#endif
+    return full;
 }
 
 std::string ScratchFolder::write(std::string_view name, std::string_view bytes) const {
@@ -47,6 +69,16 @@ std::string ScratchFolder::makeFolder(std::string_view name) const {
     std::string full = *this / name;
     fs::create_directories(full);
     return full;
+}
+
+std::string systemPath(std::string_view posixPath) {
+    std::string path(posixPath);
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    if (!path.empty() && path[0] == '\\') path.insert(0, "C:");
+#endif
+    return path;
 }
 
 std::vector<unsigned char> readFile(const std::string& path) {

@@ -7,6 +7,13 @@
 
 #include "base/viewer_state.h"
 
+#ifdef _WIN32
+#include <cstdlib>
+// The POSIX environment calls the tests use, on the C runtime's own (an empty value removes).
+inline int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 namespace glimmora::testing {
 
 inline std::unique_ptr<ViewerState> freshState() { return std::make_unique<ViewerState>(); }
@@ -21,7 +28,8 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+    // `name` (which may hold '/') below the folder, with the system's own separator throughout.
+    std::string operator/(std::string_view name) const;
     // Writes a file (folders on the way are made); returns its full path.
     std::string write(std::string_view name, std::string_view bytes = {}) const;
     std::string write(std::string_view name, const std::vector<unsigned char>& bytes) const;
@@ -33,6 +41,16 @@ private:
     std::string previousInstallDir_;
     bool hadInstallDir_ = false;
 };
+
+// The separator this system writes between a path's parts.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+// A path written POSIX-style ("/photos/a.jpg", "sub/a.jpg") as this system writes it: unchanged
+// on POSIX; on Windows with '\' throughout and, when absolute, on drive C: ("C:\photos\a.jpg").
+std::string systemPath(std::string_view posixPath);
 
 std::vector<unsigned char> readFile(const std::string& path);
 bool fileExists(const std::string& path);

@@ -1,0 +1,320 @@
+// The OS module on Windows. Names and paths are the `A` calls' bytes, which the program's manifest
+// makes UTF-8; a path longer than MAX_PATH is refused by those calls, never cut here.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/name_order.h"
+#include "base/os.h"
+
+namespace glimmora::os {
+
+namespace {
+
+HANDLE handleOf(const File& file) { return reinterpret_cast<HANDLE>(file.fd()); }
+
+File fileOf(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? File() : File(reinterpret_cast<std::intptr_t>(handle));
+}
+
+// ReadFile and WriteFile move at most a DWORD at a time.
+DWORD chunkOf(std::size_t remaining) { return remaining > 0x40000000u ? 0x40000000u : DWORD(remaining); }
+
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+void File::close() {
+    if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
+    fd_ = -1;
+}
+
+// Share mode 0: no other program may open the file while the viewer holds it.
+File openForReading(const char* path) {
+    File file = fileOf(::CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    // Folders do not open without backup semantics; pipes and devices are refused here.
+    if (file && ::GetFileType(handleOf(file)) != FILE_TYPE_DISK) return File();
+    return file;
+}
+
+File createForWriting(const char* path) {
+    return fileOf(::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+}
+
+std::int64_t fileSize(const File& file) {
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(handleOf(file), &size)) return -1;
+    return size.QuadPart;
+}
+
+std::size_t readBytes(const File& file, void* into, std::size_t size) {
+    auto* out = static_cast<char*>(into);
+    std::size_t done = 0;
+    while (file && done < size) {
+        DWORD n = 0;
+        if (!::ReadFile(handleOf(file), out + done, chunkOf(size - done), &n, nullptr) || n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+std::size_t readBytesAt(const File& file, void* into, std::size_t size, std::uint64_t offset) {
+    if (!file) return 0;
+    // A positioned read moves a synchronous handle's position: put it back afterwards.
+    LARGE_INTEGER zero{}, position{};
+    if (!::SetFilePointerEx(handleOf(file), zero, &position, FILE_CURRENT)) return 0;
+    auto* out = static_cast<char*>(into);
+    std::size_t done = 0;
+    while (done < size) {
+        OVERLAPPED at{};
+        std::uint64_t where = offset + done;
+        at.Offset = DWORD(where & 0xFFFFFFFFu);
+        at.OffsetHigh = DWORD(where >> 32);
+        DWORD n = 0;
+        if (!::ReadFile(handleOf(file), out + done, chunkOf(size - done), &n, &at) || n == 0) break;
+        done += n;
+    }
+    ::SetFilePointerEx(handleOf(file), position, nullptr, FILE_BEGIN);
+    return done;
+}
+
+bool writeBytes(const File& file, const void* from, std::size_t size) {
+    const auto* in = static_cast<const char*>(from);
+    std::size_t done = 0;
+    while (file && done < size) {
+        DWORD n = 0;
+        if (!::WriteFile(handleOf(file), in + done, chunkOf(size - done), &n, nullptr) || n == 0) return false;
+        done += n;
+    }
+    return done == size;
+}
+
+bool setCurrentDirectory(const char* path) { return ::SetCurrentDirectoryA(path) != 0; }
+
+bool getCurrentDirectory(char* into, std::size_t capacity) {
+    if (capacity == 0) return false;
+    DWORD room = capacity > MAXDWORD ? MAXDWORD : DWORD(capacity);
+    // The length without the terminator when it fit; the room needed (terminator included) when not.
+    DWORD length = ::GetCurrentDirectoryA(room, into);
+    if (length == 0 || length >= room) {
+        into[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool isDirectory(const char* path) {
+    DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+// Length of the root that starts an absolute path: "C:\" (3), "\\server\share\" (up to the
+// separator after the share), or 0 for a path that has none.
+std::size_t rootLength(std::string_view path) {
+    if (path.size() >= 3 && path[1] == ':' && isPathSeparator(path[2])) return 3;
+    if (path.size() >= 2 && isPathSeparator(path[0]) && isPathSeparator(path[1])) {
+        std::size_t server = path.find_first_of("\\/", 2);
+        if (server == std::string_view::npos) return path.size();
+        std::size_t share = path.find_first_of("\\/", server + 1);
+        return share == std::string_view::npos ? path.size() : share + 1;
+    }
+    return 0;
+}
+}  // namespace
+
+bool makeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    if (isDirectory(path.c_str())) return true;
+    std::size_t from = rootLength(path);
+    if (from == 0 && isPathSeparator(path[0])) from = 1;
+    for (std::size_t sep = path.find_first_of("\\/", from); ; sep = path.find_first_of("\\/", sep + 1)) {
+        std::string part = path.substr(0, sep);
+        if (!part.empty() && !isDirectory(part.c_str()) && !::CreateDirectoryA(part.c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS) {
+            return false;
+        }
+        if (sep == std::string::npos) break;
+    }
+    return isDirectory(path.c_str());
+}
+
+// The system's own search finds the candidates (its pattern also matches through short names,
+// so ".jpg" could bring "x.jpeg"); each is checked for the exact extension and ordered as NTFS
+// orders them, which is the order Windows itself returns, and Wine's too.
+MatchingNames findMatchingNames(std::string_view extension, std::size_t limit) {
+    FirstNames names(limit);
+    std::string pattern = "*" + std::string(extension);
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names.finish();
+    do {
+        std::string_view name(found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName));
+        if (name != "." && name != ".." && hasExtension(name, extension)) names.add(name);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names.finish();
+}
+
+// Committed pages read as zero; large pages would need a privilege users do not hold.
+void* allocatePages(std::size_t size) {
+    if (size == 0) return nullptr;
+    return ::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+void releasePages(void* pages, std::size_t) {
+    if (pages) ::VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A drive root ("C:\") or a UNC name ("\\server\share"); "\photos" and "C:photos" depend on the
+// current drive or its directory, so they are not.
+bool isAbsolutePath(std::string_view path) { return rootLength(path) != 0; }
+
+PathSplit splitPath(std::string_view path) {
+    std::size_t root = rootLength(path);
+    std::size_t sep = path.find_last_of("\\/");
+    if (sep != std::string_view::npos && sep >= root) {
+        if (sep == 0) return {1, 1};  // "\a.jpg": the current drive's root
+        return {sep, sep + 1};
+    }
+    if (root != 0) return {root, root};  // directly below a root, which keeps its separator
+    if (path.size() >= 2 && path[1] == ':') return {2, 2};  // "C:a.jpg", the drive's own directory
+    return {0, 0};
+}
+
+bool joinPath(std::span<char> to, std::string_view folder, std::string_view name) {
+    bool separate = folder.empty() || !isPathSeparator(folder.back());
+    std::size_t length = folder.size() + (separate ? 1 : 0) + name.size();
+    if (length + 1 > to.size()) {
+        if (!to.empty()) to[0] = '\0';
+        return false;
+    }
+    std::memcpy(to.data(), folder.data(), folder.size());
+    if (separate) to[folder.size()] = '\\';
+    std::memcpy(to.data() + length - name.size(), name.data(), name.size());
+    to[length] = '\0';
+    return true;
+}
+
+const char* const executableSuffix = ".exe";
+
+void printErrorLine(std::string_view line) {
+    std::string text(line);
+    text += "\r\n";
+    HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+    for (std::size_t done = 0; done < text.size();) {
+        DWORD n = 0;
+        if (!::WriteFile(error, text.data() + done, chunkOf(text.size() - done), &n, nullptr) || n == 0) return;
+        done += n;
+    }
+}
+
+std::uint64_t availableMemory() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return ::GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+}
+
+// A new file beside the old one, flushed to disk, then moved over it in one step: a crash leaves
+// the old settings or the new ones whole. Anything but a plain file (a folder, a device) is left
+// alone.
+bool replaceFile(const char* path, const void* bytes, std::size_t size) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    if (existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return false;
+    const std::string temporary = std::string(path) + "." + std::to_string(::GetCurrentProcessId()) + ".new";
+    bool written = false;
+    {
+        File file = fileOf(::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        written = file && writeBytes(file, bytes, size) && ::FlushFileBuffers(handleOf(file));
+    }
+    if (!written || !::MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileA(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string executableFolder() {
+    char path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};  // a cut name would be some other folder
+    std::string_view full(path, n);
+    PathSplit split = splitPath(full);
+    if (split.folderEnd == 0) return {};
+    return std::string(full.substr(0, split.folderEnd));
+}
+
+namespace {
+
+// The install folder the installer recorded; empty when there is none or it is not a usable
+// path (an empty string, not a string, longer than a path may be).
+std::string registryInstallFolder() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return {};
+    }
+    char value[MAX_PATH + 1] = {};
+    DWORD type = 0;
+    DWORD size = MAX_PATH;  // the value's bytes, its terminator included, must fit a path
+    LONG result = ::RegQueryValueExA(key, "Install_Dir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
+    ::RegCloseKey(key);
+    if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
+    // A stored string need not end in a terminator: take the bytes the registry gave, no more.
+    return std::string(value, ::strnlen(value, size));
+}
+
+std::string appDataFolder() {
+    const char* appData = std::getenv("APPDATA");
+    if (appData && isAbsolutePath(appData)) return appData;
+    char folder[MAX_PATH] = {};
+    if (::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return {};
+    return folder;
+}
+
+// `path` as an absolute path: a relative one is taken from the current directory.
+std::string absoluteFromHere(const char* path) {
+    char full[MAX_PATH];
+    DWORD n = ::GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return {};
+    return std::string(full, n);
+}
+
+}  // namespace
+
+std::string settingsFolder() {
+    std::string folder;
+    const char* install = std::getenv("GLIMMORA_INSTALL_DIR");
+    if (install && *install) {
+        folder = absoluteFromHere(install);
+    } else {
+        folder = registryInstallFolder();
+        if (folder.empty()) {
+            std::string appData = appDataFolder();
+            if (!appData.empty()) {
+                char joined[MAX_PATH];
+                if (joinPath(joined, appData, "Glimmora")) folder = joined;
+            }
+        }
+    }
+    if (folder.empty()) return {};
+    return makeDirectories(folder) ? folder : std::string();
+}
+
+}  // namespace glimmora::os

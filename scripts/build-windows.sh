@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Cross-builds Glimmora for 64-bit Windows with MinGW-w64 and runs its unit tests under Wine:
+#   scripts/build-windows.sh [--no-tests]
+# Installs what it needs (Debian packages only), builds libjpeg-turbo and libyuv from their Debian
+# sources into build-windows/deps (kept, so a second run only rebuilds the viewer), then the core,
+# its unit tests and glimmora.exe into build-windows/glimmora, all linked statically.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out="$root/build-windows"
+deps="$out/deps"
+toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+run_tests=1
+[ "${1:-}" = "--no-tests" ] && run_tests=0
+
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+
+# --- Packages ---
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nasm wine wine64 cmake ninja-build
+          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi
+
+# --- Dependency sources, through apt from the machine's own Debian mirror ---
+# Adds deb-src entries mirroring the configured Debian ones (the distribution's own suites only),
+# then fetches the sources the Debian packages are built from.
+enable_source_entries() {
+  local list=/etc/apt/sources.list.d/glimmora-deb-src.sources
+  [ -f "$list" ] && return 0
+  local entries
+  entries=$(python3 - "$(. /etc/os-release && echo "$VERSION_CODENAME")" <<'PY'
+import glob, re, sys
+code = sys.argv[1]
+out = []
+# deb822 stanzas that carry this release's binary packages, repeated as source stanzas.
+for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    for stanza in re.split(r"\n\s*\n", open(path).read()):
+        fields = dict(re.findall(r"^([A-Za-z-]+):\s*(.*)$", stanza, re.M))
+        if "deb" in fields.get("Types", "").split() and code in fields.get("Suites", "") \
+                and fields.get("Enabled", "yes") != "no":
+            fields["Types"] = "deb-src"
+            out.append("\n".join(f"{k}: {v}" for k, v in fields.items()))
+# One-line entries, written in the deb822 form.
+for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    try:
+        lines = open(path).read().splitlines()
+    except OSError:
+        continue
+    for line in lines:
+        m = re.match(r"^deb\s+(\[[^]]*\]\s+)?(\S+)\s+(\S+)\s+(.*)$", line.split("#")[0].strip())
+        if m and code in m.group(3):
+            entry = f"Types: deb-src\nURIs: {m.group(2)}\nSuites: {m.group(3)}\nComponents: {m.group(4)}"
+            if m.group(1) and "signed-by=" in m.group(1):
+                entry += "\nSigned-By: " + re.search(r"signed-by=(\S+?)\s*[]\s]", m.group(1)).group(1)
+            out.append(entry)
+print("\n\n".join(out))
+PY
+)
+  if [ -z "$entries" ]; then
+    echo "no Debian package source configured in /etc/apt: cannot fetch the dependency sources" >&2
+    exit 1
+  fi
+  printf '%s\n' "$entries" | $sudo_cmd tee "$list" >/dev/null
+  $sudo_cmd apt-get update -qq
+}
+
+fetch_source() {  # fetch_source PACKAGE -> prints the unpacked folder
+  local package=$1 folder
+  folder=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+  if [ -z "$folder" ]; then
+    (cd "$deps/src" && apt-get source -qq "$package" >/dev/null 2>&1) || {
+      enable_source_entries
+      (cd "$deps/src" && apt-get source -qq "$package" >/dev/null)
+    }
+    folder=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
+  fi
+  echo "$folder"
+}
+
+mkdir -p "$deps/src"
+prefix="$deps/prefix"
+started=$SECONDS
+
+# --- libjpeg-turbo: static, with its SIMD code (nasm) ---
+if [ ! -f "$prefix/lib/libjpeg.a" ] || [ ! -f "$prefix/lib/libturbojpeg.a" ]; then
+  src=$(fetch_source libjpeg-turbo)
+  cmake -S "$src" -B "$deps/build-jpeg" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=ON -DREQUIRE_SIMD=ON -DWITH_JAVA=OFF >/dev/null
+  cmake --build "$deps/build-jpeg" -j2 >/dev/null
+  cmake --install "$deps/build-jpeg" >/dev/null
+  echo "libjpeg-turbo built after $((SECONDS - started))s"
+fi
+
+# --- libyuv: the static library only ---
+if [ ! -f "$prefix/lib/libyuv.a" ]; then
+  src=$(fetch_source libyuv)
+  cmake -S "$src" -B "$deps/build-yuv" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$deps/build-yuv" -j2 --target yuv >/dev/null
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$deps/build-yuv/libyuv.a" "$prefix/lib/"
+  cp -r "$src/include/." "$prefix/include/"
+  echo "libyuv built after $((SECONDS - started))s"
+fi
+
+# --- GoogleTest from the Debian sources in /usr/src/googletest ---
+if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B "$deps/build-gtest" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF \
+    -Dgtest_disable_pthreads=OFF >/dev/null
+  cmake --build "$deps/build-gtest" -j2 >/dev/null
+  cmake --install "$deps/build-gtest" >/dev/null
+  echo "googletest built after $((SECONDS - started))s"
+fi
+
+# --- The viewer ---
+cmake -S "$root" -B "$out/glimmora" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+  -DGLIMMORA_BUILD_APP=OFF >/dev/null
+cmake --build "$out/glimmora" -j2
+echo "windows build done after $((SECONDS - started))s"
+
+[ "$run_tests" -eq 1 ] || exit 0
+
+# --- Unit tests under Wine, in a prefix of their own ---
+export WINEPREFIX="$out/wineprefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1
+  echo "wine prefix made after $((SECONDS - started))s"
+fi
+wineserver -p || true  # one server for every test program, so each starts in a fraction of a second
+status=0
+(cd "$out/glimmora" && ctest --output-on-failure -j2) || status=1
+wineserver -k || true
+exit $status

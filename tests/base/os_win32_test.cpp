@@ -1,0 +1,211 @@
+// The OS module on Windows: drive roots, UNC names and both separators; files no one else may open
+// meanwhile; the install folder from the registry, else under %APPDATA%.
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/os.h"
+#include "tests/support/test_support.h"
+
+namespace glimmora {
+namespace {
+
+using testing::ScratchFolder;
+
+TEST(OsPaths, SplitAtTheLastSeparatorOfEitherKindKeepingTheRoot) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        bool absolute;
+    } cases[] = {
+        {"C:\\photos\\a.jpg", "C:\\photos", "a.jpg", true},
+        {"C:\\a\\b/c\\d.bmp", "C:\\a\\b/c", "d.bmp", true},
+        {"C:/photos/a.jpg", "C:/photos", "a.jpg", true},
+        {"C:\\a.jpg", "C:\\", "a.jpg", true},          // below a drive root: the root keeps its separator
+        {"C:\\photos\\", "C:\\photos", "", true},
+        {"C:\\", "C:\\", "", true},
+        {"\\\\server\\share\\a.jpg", "\\\\server\\share\\", "a.jpg", true},
+        {"\\\\server\\share\\sub\\a.jpg", "\\\\server\\share\\sub", "a.jpg", true},
+        {"\\\\server\\share", "\\\\server\\share", "", true},
+        {"\\a.jpg", "\\", "a.jpg", false},             // the current drive's root
+        {"C:a.jpg", "C:", "a.jpg", false},             // the drive's own current directory
+        {"sub\\a.jpg", "sub", "a.jpg", false},
+        {"sub/a.jpg", "sub", "a.jpg", false},
+        {"a.jpg", "", "a.jpg", false},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string_view path(c.path);
+        os::PathSplit split = os::splitPath(path);
+        EXPECT_EQ(path.substr(0, split.folderEnd), c.folder) << c.path;
+        EXPECT_EQ(path.substr(split.nameStart), c.name) << c.path;
+        EXPECT_EQ(os::isAbsolutePath(path), c.absolute) << c.path;
+    }
+    EXPECT_TRUE(os::isPathSeparator('\\'));
+    EXPECT_TRUE(os::isPathSeparator('/'));
+    EXPECT_FALSE(os::isPathSeparator(':'));
+}
+
+TEST(OsPaths, JoinWithABackslashRefusingWhatDoesNotFit) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        std::size_t room;
+        const char* joined;  // nullptr: refused
+    } cases[] = {
+        {"C:\\photos", "a.jpg", 64, "C:\\photos\\a.jpg"},
+        {"C:\\", "a.jpg", 64, "C:\\a.jpg"},               // the root's separator is not doubled
+        {"C:/photos/", "a.jpg", 64, "C:/photos/a.jpg"},
+        {"\\\\server\\share", "a.jpg", 64, "\\\\server\\share\\a.jpg"},
+        {"", "Glimmora.ini", 64, "\\Glimmora.ini"},      // no folder: the current drive's root
+        {"C:\\f", "n.jpg", 11, "C:\\f\\n.jpg"},          // 10 bytes and the terminator: just fits
+        {"C:\\f", "n.jpg", 10, nullptr},
+        {"C:\\f", "n.jpg", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::array<char, 64> to;
+        to.fill('x');
+        bool joined = os::joinPath(std::span<char>(to.data(), c.room), c.folder, c.name);
+        EXPECT_EQ(joined, c.joined != nullptr) << c.folder << " " << c.room;
+        if (c.joined) {
+            EXPECT_STREQ(to.data(), c.joined);
+        } else if (c.room > 0) {
+            EXPECT_EQ(to[0], '\0') << "a refused path leaves an empty string";
+        }
+        if (c.room < to.size()) {
+            EXPECT_EQ(to[c.room], 'x') << "nothing past the room is touched";
+        }
+    }
+}
+
+TEST(Os, TheExecutableFolderHoldsTheRunningProgram) {
+    std::string folder = os::executableFolder();
+    ASSERT_TRUE(os::isAbsolutePath(folder)) << folder;
+    EXPECT_TRUE(os::isDirectory(folder.c_str()));
+    EXPECT_NE(folder.back(), '\\');
+    EXPECT_EQ((std::string("Tintor") + os::executableSuffix), "Tintor.exe");
+}
+
+// Files are opened with share mode 0: while the viewer reads a photo or writes a settings file,
+// no one else opens it, and the viewer fails to open a file someone else holds.
+TEST(Os, AnOpenFileAdmitsNoSecondOpener) {
+    ScratchFolder scratch;
+    std::string photo = scratch.write("a.jpg", "abc");
+    {
+        os::File held = os::openForReading(photo.c_str());
+        ASSERT_TRUE(held);
+        EXPECT_FALSE(os::openForReading(photo.c_str()));
+        EXPECT_FALSE(os::createForWriting(photo.c_str()));
+        EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    }
+    EXPECT_TRUE(os::openForReading(photo.c_str()));
+}
+
+TEST(Os, ReadingAtAnOffsetKeepsThePosition) {
+    ScratchFolder scratch;
+    os::File file = os::openForReading(scratch.write("a.bin", "0123456789").c_str());
+    ASSERT_TRUE(file);
+    char two[2] = {};
+    ASSERT_EQ(os::readBytes(file, two, 2), 2u);
+    char at[3] = {};
+    EXPECT_EQ(os::readBytesAt(file, at, 3, 6), 3u);
+    EXPECT_EQ(std::string(at, 3), "678");
+    EXPECT_EQ(os::readBytes(file, two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "23");
+}
+
+TEST(Os, PagesComeZeroed) {
+    const std::size_t size = std::size_t(3) << 20;
+    auto* pages = static_cast<unsigned char*>(os::allocatePages(size));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages[0] | pages[size / 2] | pages[size - 1], 0);
+    pages[size - 1] = 1;
+    os::releasePages(pages, size);
+    EXPECT_EQ(os::allocatePages(0), nullptr);
+}
+
+TEST(Os, FoldersAreMadeBelowADriveRoot) {
+    ScratchFolder scratch;
+    std::string deep = scratch.path() + "\\a\\b/c";
+    EXPECT_TRUE(os::makeDirectories(deep));
+    EXPECT_TRUE(os::isDirectory(deep.c_str()));
+    EXPECT_TRUE(os::makeDirectories(deep));  // already there
+    std::string blocked = scratch.write("file") + "\\sub";
+    EXPECT_FALSE(os::makeDirectories(blocked));
+}
+
+// The registry value the installer writes, put back as it was at the end.
+class InstallDirValue {
+public:
+    InstallDirValue() {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+            char value[MAX_PATH + 1] = {};
+            DWORD size = MAX_PATH;
+            if (::RegQueryValueExA(key, "Install_Dir", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
+                ERROR_SUCCESS) {
+                old_ = std::string(value);
+            }
+            ::RegCloseKey(key);
+        }
+    }
+    ~InstallDirValue() { old_ ? set(*old_) : remove(); }
+    void set(const std::string& value, DWORD type = REG_SZ) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                    &key, nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExA(key, "Install_Dir", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                         DWORD(value.size() + 1));
+        ::RegCloseKey(key);
+    }
+    void remove() { ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", "Install_Dir"); }
+
+private:
+    std::optional<std::string> old_;
+};
+
+TEST(Os, TheSettingsFolderIsTheRegisteredInstallFolderElseUnderAppData) {
+    ScratchFolder scratch;  // puts GLIMMORA_INSTALL_DIR back at the end
+    ::unsetenv("GLIMMORA_INSTALL_DIR");
+    std::string appData = scratch.makeFolder("roaming");
+    std::string oldAppData = std::getenv("APPDATA") ? std::getenv("APPDATA") : "";
+    ::setenv("APPDATA", appData.c_str(), 1);
+    InstallDirValue registry;
+
+    std::string installed = scratch.makeFolder("Program Files\\Glimmora");
+    struct Case {
+        const char* what;
+        std::optional<std::string> value;
+        DWORD type;
+        std::string expected;
+    } cases[] = {
+        {"registered", installed, REG_SZ, installed},
+        {"registered but missing: made", scratch.path() + "\\gone\\Glimmora", REG_SZ, scratch.path() + "\\gone\\Glimmora"},
+        {"no value", std::nullopt, REG_SZ, appData + "\\Glimmora"},
+        {"an empty value", std::string(), REG_SZ, appData + "\\Glimmora"},
+        {"not a string", installed, REG_BINARY, appData + "\\Glimmora"},
+        {"longer than a path", "C:\\" + std::string(MAX_PATH, 'x'), REG_SZ, appData + "\\Glimmora"},
+    };
+    for (const Case& c : cases) {
+        if (c.value) registry.set(*c.value, c.type);
+        else registry.remove();
+        EXPECT_EQ(os::settingsFolder(), c.expected) << c.what;
+        EXPECT_TRUE(os::isDirectory(c.expected.c_str())) << c.what;
+    }
+    ::setenv("APPDATA", oldAppData.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace glimmora
