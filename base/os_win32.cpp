@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -213,15 +214,9 @@ bool joinPath(std::span<char> to, std::string_view folder, std::string_view name
 const char* const executableSuffix = ".exe";
 
 void printErrorLine(std::string_view line) {
-    std::string text(line);
-    text += "\r\n";
-    HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
-    for (std::size_t done = 0; done < text.size();) {
-        DWORD n = 0;
-        if (!::WriteFile(error, text.data() + done, chunkOf(text.size() - done), &n, nullptr) || n == 0) return;
-        done += n;
-    }
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 std::uint64_t availableMemory() {

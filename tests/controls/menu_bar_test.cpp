@@ -226,7 +226,10 @@ TEST(MenuBar, TintorThatCannotStartIsReportedWithTheDefaultTitle) {
     v.ws.startSucceeds = false;
     v.showStrip();
     v.ws.clickButton(v.s->tintorButton);
-    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{"Tintor isn't in the same folder Glimmora is in."}));
+    // Named as the platform names the files: "Tintor.exe" and "Glimmora.exe" on Windows.
+    const std::string suffix = os::executableSuffix;
+    EXPECT_EQ(v.ws.messages,
+              (std::vector<std::string>{"Tintor" + suffix + " isn't in the same folder Glimmora" + suffix + " is in."}));
     EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"<default>"}));
     EXPECT_EQ(v.ws.count("messageBox 1"), 1);
     EXPECT_EQ(v.s->reloadPending, 1);

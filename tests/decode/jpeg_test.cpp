@@ -152,7 +152,7 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(v.show("bad.jpg", c.bytes), LoadOutcome::Ending);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  std::string("glimmora: /photos/bad.jpg: cannot show this JPEG: ") + c.reason + "\n");
+                  std::string("glimmora: /photos") + testing::kSeparator + "bad.jpg: cannot show this JPEG: " + c.reason + "\n");
         EXPECT_EQ(v.s().exitCode, 1);
         ASSERT_EQ(v.ws.messages.size(), 1u);
         EXPECT_EQ(v.ws.messages[0], kCannotDecode);
