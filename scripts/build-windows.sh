@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds Glimmora for 64-bit Windows with MinGW-w64 and runs its unit tests under Wine:
+# Cross-builds Glimmora for 64-bit Windows with MinGW-w64 and tests it under Wine:
 #   scripts/build-windows.sh [--no-tests]
 # Installs what it needs (Debian packages only), builds libjpeg-turbo and libyuv from their Debian
 # sources into build-windows/deps (kept, so a second run only rebuilds the viewer), then the core,
-# its unit tests and glimmora.exe into build-windows/glimmora, all linked statically.
+# its unit tests, glimmora.exe and the installer build-windows/glimmora/glimmora-setup.exe, all
+# linked statically. The tests: the unit tests, glimmora.exe end to end on Xvfb, and the installer
+# run silently, all under Wine in a prefix of its own (build-windows/wineprefix).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-windows"
@@ -123,13 +125,13 @@ fi
 # --- The viewer ---
 cmake -S "$root" -B "$out/glimmora" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DGLIMMORA_BUILD_APP=OFF >/dev/null
+  -DGLIMMORA_BUILD_APP=OFF -DGLIMMORA_WINEPREFIX="$out/wineprefix" >/dev/null
 cmake --build "$out/glimmora" -j2
 echo "windows build done after $((SECONDS - started))s"
 
 [ "$run_tests" -eq 1 ] || exit 0
 
-# --- Unit tests under Wine, in a prefix of their own ---
+# --- Unit and end-to-end tests under Wine, in a prefix of their own ---
 export WINEPREFIX="$out/wineprefix"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
@@ -138,7 +140,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine prefix made after $((SECONDS - started))s"
 fi
 wineserver -p || true  # one server for every test program, so each starts in a fraction of a second
+# The prefix's own start-up (its services) runs with the first program: let it finish before the
+# tests start, so that none of them waits for it.
+wine cmd /c exit >/dev/null 2>&1 || true
 status=0
-(cd "$out/glimmora" && ctest --output-on-failure -j2) || status=1
+# The unit tests side by side, then the programs on screen one at a time: Wine keeps one
+# foreground window for all the programs of a server.
+(cd "$out/glimmora" && ctest --output-on-failure -j2 -L unit) || status=1
+(cd "$out/glimmora" && ctest --output-on-failure -L e2e) || status=1
 wineserver -k || true
 exit $status

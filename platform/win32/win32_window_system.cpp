@@ -1,0 +1,180 @@
+#include "platform/win32/win32_window_system.h"
+
+#include <string>
+
+#include "base/surface.h"
+
+namespace glimmora::win32 {
+
+namespace {
+
+constexpr const char* kClassName = "Glimmora";
+constexpr int kIconGroup = 102;
+
+HWND hwndOf(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle handleOf(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
+// The messages the core's main window procedure routes; every other one gets Win32's default
+// handling, which turns Alt+F4 into a close and a close into the window's destruction.
+bool routedToTheCore(UINT message) {
+    switch (message) {
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// The window system travels with each window it serves, in the window's user data.
+Win32WindowSystem* systemOf(HWND window) {
+    return reinterpret_cast<Win32WindowSystem*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK Win32WindowSystem::mainThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    Win32WindowSystem* system = systemOf(window);
+    if (!system) return ::DefWindowProcA(window, message, wParam, lParam);
+    return system->mainMessage(window, message, wParam, lParam);
+}
+
+LRESULT Win32WindowSystem::mainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) mainWindow_ = window;  // WM_CREATE comes before CreateWindowExA returns
+    if (!routedToTheCore(message) || !mainProc_) return ::DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_PAINT) {
+        // Puts back what was presented last; the core then recomposes or presents again as it needs.
+        PAINTSTRUCT paint{};
+        HDC dc = ::BeginPaint(window, &paint);
+        putBackPresented(dc);
+        ::EndPaint(window, &paint);
+    }
+    std::intptr_t result = mainProc_(handleOf(window), Msg(message), wParam, lParam);
+    if (message == WM_DESTROY) {
+        presented_ = nullptr;
+        mainWindow_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT CALLBACK Win32WindowSystem::subclassThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Win32WindowSystem* system = systemOf(window);
+    if (!system) return ::DefWindowProcA(window, message, wParam, lParam);
+    auto found = system->subclassed_.find(window);
+    if (found == system->subclassed_.end()) return ::DefWindowProcA(window, message, wParam, lParam);
+    // A copy: the procedure may destroy this very window, which drops its entry.
+    WindowProc proc = found->second;
+    LRESULT result = proc(handleOf(window), Msg(message), wParam, lParam);
+    if (message == WM_NCDESTROY) system->subclassed_.erase(window);
+    return result;
+}
+
+WindowHandle Win32WindowSystem::createMainWindow(WindowProc proc) {
+    mainProc_ = std::move(proc);
+    WNDCLASSA windowClass{};
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = mainThunk;
+    windowClass.hInstance = instance_;
+    windowClass.hIcon = ::LoadIconA(instance_, MAKEINTRESOURCEA(kIconGroup));
+    windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    windowClass.hbrBackground = nullptr;  // never erased: every paint covers the whole client area
+    windowClass.lpszClassName = kClassName;
+    if (!::RegisterClassA(&windowClass)) return 0;
+    // A borderless popup over the whole primary monitor (a maximised popup would leave out the
+    // taskbar). Its drawing leaves the strip, a child over the top rows, to draw itself.
+    HWND window = ::CreateWindowExA(0, kClassName, nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                                    ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance_, this);
+    if (!window || !::IsWindow(window)) return 0;
+    return handleOf(window);
+}
+
+void Win32WindowSystem::showMainWindow(WindowHandle window) {
+    ::ShowWindow(hwndOf(window), SW_SHOW);
+    ::UpdateWindow(hwndOf(window));
+    ::SetForegroundWindow(hwndOf(window));
+}
+
+int Win32WindowSystem::runMessageLoop() {
+    MSG message{};
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+    return message.message == WM_QUIT ? int(message.wParam) : 0;
+}
+
+void Win32WindowSystem::destroyWindow(WindowHandle window) { ::DestroyWindow(hwndOf(window)); }
+
+void Win32WindowSystem::postQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
+
+WindowProc Win32WindowSystem::setWindowProc(WindowHandle window, WindowProc proc) {
+    HWND hwnd = hwndOf(window);
+    subclassed_[hwnd] = std::move(proc);
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    auto previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Win32WindowSystem::subclassThunk)));
+    return [previous](WindowHandle w, Msg message, std::uintptr_t wParam, std::intptr_t lParam) -> std::intptr_t {
+        return ::CallWindowProcA(previous, hwndOf(w), UINT(message), wParam, lParam);
+    };
+}
+
+void Win32WindowSystem::invalidate(WindowHandle window) { ::InvalidateRect(hwndOf(window), nullptr, FALSE); }
+
+// One unscaled copy: the core has already stretched with its own area average.
+void Win32WindowSystem::putBackPresented(HDC dc) const {
+    if (!presented_ || !*presented_ || !dc) return;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = presented_->width;
+    info.bmiHeader.biHeight = -presented_->height;  // rows top first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(dc, 0, 0, DWORD(presented_->width), DWORD(presented_->height), 0, 0, 0,
+                        UINT(presented_->height), presented_->buffer.data(), &info, DIB_RGB_COLORS);
+}
+
+void Win32WindowSystem::present(WindowHandle window, const Surface& surface) {
+    presented_ = &surface;
+    HDC dc = ::GetDC(hwndOf(window));
+    putBackPresented(dc);
+    ::ReleaseDC(hwndOf(window), dc);
+}
+
+WindowHandle Win32WindowSystem::createStatic(WindowHandle parent, int x, int y, int width, int height, int id) {
+    return handleOf(::CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height,
+                                      hwndOf(parent), reinterpret_cast<HMENU>(std::intptr_t(id)), instance_,
+                                      nullptr));
+}
+
+WindowHandle Win32WindowSystem::createButton(WindowHandle parent, std::string_view label, int x, int y, int width,
+                                             int height, int id) {
+    std::string text(label);
+    return handleOf(::CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE, x, y, width, height,
+                                      hwndOf(parent), reinterpret_cast<HMENU>(std::intptr_t(id)), instance_,
+                                      nullptr));
+}
+
+void Win32WindowSystem::setWindowText(WindowHandle window, std::string_view text) {
+    ::SetWindowTextA(hwndOf(window), std::string(text).c_str());
+}
+
+void Win32WindowSystem::setFocus(WindowHandle window) { ::SetFocus(hwndOf(window)); }
+
+bool Win32WindowSystem::isCtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+void Win32WindowSystem::pause(int milliseconds) { ::Sleep(DWORD(milliseconds)); }
+
+}  // namespace glimmora::win32

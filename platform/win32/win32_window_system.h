@@ -1,0 +1,62 @@
+#pragma once
+// The window system on Win32: the one popup window over the primary monitor, its messages handed
+// to the core's procedures with their own numbers, the strip as a subclassed STATIC control, the
+// common dialogs, the recycle bin and the start of Tintor. It holds no viewer logic.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <map>
+
+#include "base/window_system.h"
+
+namespace glimmora::win32 {
+
+class Win32WindowSystem final : public WindowSystem {
+public:
+    explicit Win32WindowSystem(HINSTANCE instance) : instance_(instance) {}
+    Win32WindowSystem(const Win32WindowSystem&) = delete;
+    Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
+
+    WindowHandle createMainWindow(WindowProc proc) override;
+    void showMainWindow(WindowHandle window) override;
+    int runMessageLoop() override;
+    void destroyWindow(WindowHandle window) override;
+    void postQuitMessage(int exitCode) override;
+    WindowProc setWindowProc(WindowHandle window, WindowProc proc) override;
+
+    void invalidate(WindowHandle window) override;
+    void present(WindowHandle window, const Surface& surface) override;
+
+    WindowHandle createStatic(WindowHandle parent, int x, int y, int width, int height, int id) override;
+    WindowHandle createButton(WindowHandle parent, std::string_view label, int x, int y, int width, int height,
+                              int id) override;
+    void setWindowText(WindowHandle window, std::string_view text) override;
+    void setFocus(WindowHandle window) override;
+    bool isCtrlHeld() override;
+
+    void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
+    std::string openFileDialog(const OpenFileRequest& request) override;
+    std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
+
+    TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
+    bool startDetached(const char* program, const char* argument, const char* workingDirectory) override;
+    void pause(int milliseconds) override;
+
+private:
+    static LRESULT CALLBACK mainThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK subclassThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT mainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void putBackPresented(HDC dc) const;
+
+    HINSTANCE instance_;
+    WindowProc mainProc_;
+    HWND mainWindow_ = nullptr;
+    // The surface presented last and the window it went to; WM_PAINT puts it back.
+    const Surface* presented_ = nullptr;
+    // Procedures the core installed on controls (the strip), by window.
+    std::map<HWND, WindowProc> subclassed_;
+};
+
+}  // namespace glimmora::win32

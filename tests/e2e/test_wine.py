@@ -1,0 +1,191 @@
+"""glimmora.exe end to end under Wine, on the pixels of a private Xvfb screen, as the Linux tests
+judge the Qt program: the photo at its exact rectangle with the border colour around it, the next
+photo, the strip, the full-size view, Delete into the trash, and Alt+F4 with the settings written.
+
+Usage: test_wine.py GLIMMORA_EXE WINEPREFIX CASE   (the installer case: the installer's path)
+The prefix must exist (scripts/build-windows.sh makes it); Wine sees the scratch folders through
+its drive Z:. Then the installer, run silently, installs the program, which finds its settings
+folder in the registry, and uninstalls it.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import HarnessError, Viewer, grey_jpeg, poll, scratch  # noqa: E402
+
+BORDER = (64, 64, 64)
+WIDTH, HEIGHT = 1024, 768
+# A caption field chosen, so that the one-time menu hint (a modal box) stays away.
+EXIF_IN = bytes([1] + [0] * 12)
+# Wine's first window in a prefix can take a while on a busy machine.
+WINDOW_WAIT = 90
+
+
+def check(condition, message):
+    if not condition:
+        raise HarnessError(message)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def stripes_bmp(path, width, height):
+    """A 24-bit bitmap of one-pixel vertical stripes, black and white: halved it averages to mid
+    grey, at 100% it stays black and white."""
+    row = b"".join(b"\0\0\0" if x % 2 == 0 else b"\xff\xff\xff" for x in range(width))
+    row += b"\0" * ((4 - len(row) % 4) % 4)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(header + info + pixels)
+    return path
+
+
+class WineViewer(Viewer):
+    """The harness's viewer running glimmora.exe through Wine, with its install folder given as a
+    Windows path."""
+
+    def __init__(self, exe, prefix, photo, install_dir=True, start=True, **kwargs):
+        env = {"WINEPREFIX": prefix, "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all"}
+        super().__init__("wine", [os.path.abspath(exe), windows_path(photo)], WIDTH, HEIGHT, env=env, start=False, **kwargs)
+        # Left empty, the installed program finds its folder in the registry.
+        self.extra_env["GLIMMORA_INSTALL_DIR"] = windows_path(self.install_dir) if install_dir else ""
+        if start:
+            try:
+                self.start()
+            except BaseException:
+                self.close()
+                raise
+
+
+def centred_box(width, height):
+    left, top = (WIDTH - width) // 2, (HEIGHT - height) // 2
+    return (left, top, left + width, top + height)
+
+
+def shows_grey(im, grey, box):
+    """The photo fills exactly `box` and the border colour everything else."""
+    left, top, right, bottom = box
+    inside = im.all_near((grey, grey, grey), tol=2, box=box)
+    outside = im.count(BORDER, tol=1) == WIDTH * HEIGHT - (right - left) * (bottom - top)
+    return inside and outside
+
+
+def case_photo_covers_the_screen_and_steps(exe, prefix):
+    """The photo at its exact rectangle with borders around it; Right shows the next; Alt+F4 ends
+    the program with both settings files written."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+        with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window(timeout=WINDOW_WAIT)
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg centred with borders")
+            v.move(WIDTH // 2, HEIGHT // 2)
+            v.key("Right")
+            v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after Right")
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code")
+            check(v.settings_file("Exif.dta") == EXIF_IN, f"Exif.dta {v.settings_file('Exif.dta')!r}")
+            saved = v.settings_file("Glimmora.ini")
+            check(saved == windows_path(folder).encode(), f"Glimmora.ini {saved!r}")
+
+
+def case_strip_and_full_size_view(exe, prefix):
+    """The pointer at the top edge shows the strip over the top rows; holding the left button shows
+    the photo at 100% (stripes) where the fitted frame averaged them to grey."""
+    with scratch() as folder:
+        stripes_bmp(os.path.join(folder, "s.bmp"), 2 * WIDTH, 2 * HEIGHT)
+        with WineViewer(exe, prefix, os.path.join(folder, "s.bmp"), settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window(timeout=WINDOW_WAIT)
+            v.move(WIDTH // 2, HEIGHT // 2)
+            fitted = v.wait_screen(lambda im: im.all_near((128, 128, 128), tol=2), what="the fitted stripes as grey")
+            v.move(WIDTH // 2, 5)
+            strip = v.wait_screen(lambda im: not im.all_near((128, 128, 128), tol=2, box=(0, 0, WIDTH, 25)),
+                                  what="the strip over the top rows")
+            check(strip.all_near((128, 128, 128), tol=2, box=(0, 25, WIDTH, HEIGHT)), "the frame below the strip")
+            v.move(WIDTH // 2, HEIGHT // 2)
+            v.wait_screen(lambda im: im.all_near((128, 128, 128), tol=2), what="the strip gone")
+            v.press(1)
+            v.wait_screen(lambda im: im.count((0, 0, 0)) > WIDTH * HEIGHT // 3
+                          and im.count((255, 255, 255)) > WIDTH * HEIGHT // 3, what="the stripes at 100%")
+            v.release(1)
+            v.wait_screen(lambda im: im.data == fitted.data, what="the fitted frame again")
+
+
+def case_delete_moves_the_photo_to_the_trash(exe, prefix):
+    """Delete, answered Yes in the shell's own box, moves the file out of the folder into Wine's
+    trash and shows the next photo."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+        with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}, start=False) as v:
+            # A desktop user's data folder, where Wine keeps the freedesktop trash (without it, Wine
+            # deletes the file outright).
+            os.makedirs(os.path.join(v.home, ".local", "share"))
+            v.start()
+            main = v.wait_window(timeout=WINDOW_WAIT)[0]
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
+            v.key("Delete", window=main)
+            box = v.wait_window(count=2)[-1]
+            v.key("Return", window=box)  # Yes is the default button
+            v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
+            check(sorted(os.listdir(folder)) == ["b.jpg"], f"the folder holds {os.listdir(folder)}")
+            trash = os.path.join(v.home, ".local", "share", "Trash", "files")
+            check(os.path.isdir(trash) and "a.jpg" in os.listdir(trash), "a.jpg is not in the trash")
+
+
+def case_installer_installs_finds_its_settings_and_uninstalls(exe, prefix):
+    """The installer, run silently, installs glimmora.exe and writes the registry value; the viewer
+    then keeps its settings in that folder; the uninstaller takes everything away. `exe` is the
+    installer here."""
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
+    env.pop("DISPLAY", None)
+    installed = os.path.join(prefix, "drive_c", "Program Files", "Glimmora")
+
+    def wine(*argv):
+        subprocess.run(["wine", *argv], env=env, check=True, timeout=120, capture_output=True)
+
+    def registered():
+        result = subprocess.run(["wine", "reg", "query", "HKLM\\Software\\Glimmora", "/v", "Install_Dir"],
+                                env=env, capture_output=True, timeout=60)
+        return result.stdout.decode(errors="replace") if result.returncode == 0 else None
+
+    wine(exe, "/S")
+    check(os.path.isfile(os.path.join(installed, "glimmora.exe")), "glimmora.exe not installed")
+    value = registered()
+    check(value is not None and "C:\\Program Files\\Glimmora" in value, f"registry value {value!r}")
+    with open(os.path.join(installed, "Exif.dta"), "wb") as f:
+        f.write(EXIF_IN)
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        with WineViewer(os.path.join(installed, "glimmora.exe"), prefix, os.path.join(folder, "a.jpg"),
+                        install_dir=False) as v:
+            v.wait_window(timeout=WINDOW_WAIT)
+            v.move(WIDTH // 2, HEIGHT // 2)
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code")
+    with open(os.path.join(installed, "Glimmora.ini"), "rb") as f:
+        check(f.read() == windows_path(folder).encode(), "Glimmora.ini in the install folder")
+    with open(os.path.join(installed, "Exif.dta"), "rb") as f:
+        check(f.read() == EXIF_IN, "Exif.dta read from and written back to the install folder")
+    wine(os.path.join(installed, "uninstall.exe"), "/S")
+    # The uninstaller goes on from a copy of itself, so that it can remove its own file.
+    try:
+        poll(lambda: not os.path.exists(installed), 60, "the install folder to go")
+    except HarnessError:
+        raise HarnessError(f"left behind: {os.listdir(installed) if os.path.isdir(installed) else installed}")
+    check(registered() is None, "the registry value is left behind")
+
+
+CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    exe, prefix, case = sys.argv[1], sys.argv[2], sys.argv[3]
+    CASES[case](exe, prefix)
+    print(f"{case}: ok")
