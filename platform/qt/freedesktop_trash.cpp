@@ -54,7 +54,7 @@ bool deviceOf(std::string path, dev_t& device) {
     }
 }
 
-// Makes the missing folders of `path` (owner only, as the specification asks of a trash); true
+// Makes the missing folders of `path` (owner only, as the freedesktop trash rules ask); true
 // when it is a folder at the end. Any failure ends it: nothing is retried.
 bool makeFolders(const std::string& path) {
     if (isFolder(path)) return true;

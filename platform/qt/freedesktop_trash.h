@@ -1,5 +1,5 @@
 #pragma once
-// Moving a file into the freedesktop trash (the Trash specification 1.0), by plain system calls:
+// Moving a file into the freedesktop trash (its rules of version 1.0), by plain system calls:
 // every step either succeeds or ends the move, a taken name is tried again a bounded number of
 // times, and the outcome is checked on disk before it is reported.
 //
