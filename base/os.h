@@ -52,6 +52,8 @@ bool replaceFile(const char* path, const void* bytes, std::size_t size);
 
 // --- Paths: the core splits and joins them only through these ---
 
+// The separator this platform writes between a folder and a name ('/', or '\\' on Windows).
+extern const char pathSeparator;
 // True for a character that separates a path's parts.
 bool isPathSeparator(char c);
 // True for a path that names the same file whatever the current directory is.

@@ -234,6 +234,8 @@ void releasePages(void* pages, std::size_t size) {
     if (pages) ::munmap(pages, size);
 }
 
+const char pathSeparator = '/';
+
 bool isPathSeparator(char c) { return c == '/'; }
 
 bool isAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
@@ -243,20 +245,6 @@ PathSplit splitPath(std::string_view path) {
     if (sep != std::string_view::npos && sep != 0) return {sep, sep + 1};
     if (isAbsolutePath(path)) return {1, 1};
     return {0, 0};
-}
-
-bool joinPath(std::span<char> to, std::string_view folder, std::string_view name) {
-    bool separate = folder.empty() || !isPathSeparator(folder.back());
-    std::size_t length = folder.size() + (separate ? 1 : 0) + name.size();
-    if (length + 1 > to.size()) {
-        if (!to.empty()) to[0] = '\0';
-        return false;
-    }
-    std::memcpy(to.data(), folder.data(), folder.size());
-    if (separate) to[folder.size()] = '/';
-    std::memcpy(to.data() + length - name.size(), name.data(), name.size());
-    to[length] = '\0';
-    return true;
 }
 
 const char* const executableSuffix = "";

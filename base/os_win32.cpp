@@ -179,6 +179,8 @@ void releasePages(void* pages, std::size_t) {
     if (pages) ::VirtualFree(pages, 0, MEM_RELEASE);
 }
 
+const char pathSeparator = '\\';
+
 bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A drive root ("C:\") or a UNC name ("\\server\share"); "\photos" and "C:photos" depend on the
@@ -195,20 +197,6 @@ PathSplit splitPath(std::string_view path) {
     if (root != 0) return {root, root};  // directly below a root, which keeps its separator
     if (path.size() >= 2 && path[1] == ':') return {2, 2};  // "C:a.jpg", the drive's own directory
     return {0, 0};
-}
-
-bool joinPath(std::span<char> to, std::string_view folder, std::string_view name) {
-    bool separate = folder.empty() || !isPathSeparator(folder.back());
-    std::size_t length = folder.size() + (separate ? 1 : 0) + name.size();
-    if (length + 1 > to.size()) {
-        if (!to.empty()) to[0] = '\0';
-        return false;
-    }
-    std::memcpy(to.data(), folder.data(), folder.size());
-    if (separate) to[folder.size()] = '\\';
-    std::memcpy(to.data() + length - name.size(), name.data(), name.size());
-    to[length] = '\0';
-    return true;
 }
 
 const char* const executableSuffix = ".exe";
