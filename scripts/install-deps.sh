@@ -13,6 +13,7 @@ screen=(xvfb xdotool imagemagick python3)
 test=(
   "${viewer[@]}" "${screen[@]}"
   clang libclang-rt-14-dev libgtest-dev
+  libxtst-dev  # the action latency benchmark
   xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
