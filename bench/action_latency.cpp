@@ -4,7 +4,7 @@
 // full-width row through the centre, polled about every millisecond; the frame counts as shown
 // from the first moment after which both strips stay within tolerance of their final state.
 //
-//   glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan -- COMMAND [ARGS...]
+//   glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step -- COMMAND [ARGS...]
 //
 // Each run starts COMMAND (its own process group), waits for its first frame to settle, then does
 // the command twice (rotate and back, fill and back, one pan step down then up) and ends it. For
@@ -107,12 +107,12 @@ void pressButton(const ScreenView& sc) {
     XFlush(sc.display);
 }
 
-void pressKeyWithCtrl(const ScreenView& sc, KeySym key) {
+void pressKey(const ScreenView& sc, KeySym key, bool withCtrl) {
     const KeyCode ctrl = XKeysymToKeycode(sc.display, XK_Control_L), code = XKeysymToKeycode(sc.display, key);
-    XTestFakeKeyEvent(sc.display, ctrl, True, CurrentTime);
+    if (withCtrl) XTestFakeKeyEvent(sc.display, ctrl, True, CurrentTime);
     XTestFakeKeyEvent(sc.display, code, True, CurrentTime);
     XTestFakeKeyEvent(sc.display, code, False, CurrentTime);
-    XTestFakeKeyEvent(sc.display, ctrl, False, CurrentTime);
+    if (withCtrl) XTestFakeKeyEvent(sc.display, ctrl, False, CurrentTime);
     XFlush(sc.display);
 }
 
@@ -142,11 +142,11 @@ int main(int argc, char** argv) {
         else return 2;
     }
     if (argc - optind < 3 || std::strcmp(argv[optind + 1], "--") != 0) {
-        std::fprintf(stderr, "usage: glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan -- COMMAND [ARGS...]\n");
+        std::fprintf(stderr, "usage: glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step -- COMMAND [ARGS...]\n");
         return 2;
     }
     const std::string action = argv[optind];
-    if (action != "rotate" && action != "fill" && action != "pan") {
+    if (action != "rotate" && action != "fill" && action != "pan" && action != "step") {
         std::fprintf(stderr, "unknown action '%s'\n", action.c_str());
         return 2;
     }
@@ -181,13 +181,14 @@ int main(int argc, char** argv) {
         double a = -1, b = -1;
         if (open >= 0) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            if (action == "pan") {
+            if (action == "pan" || action == "step") {
+                const bool pan = action == "pan";
                 Clock::time_point t = Clock::now();
-                pressKeyWithCtrl(sc, XK_Down);
+                pressKey(sc, pan ? XK_Down : XK_Right, pan);
                 a = waitShown(sc, t);
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::this_thread::sleep_for(std::chrono::seconds(1));
                 t = Clock::now();
-                pressKeyWithCtrl(sc, XK_Up);
+                pressKey(sc, pan ? XK_Up : XK_Left, pan);
                 b = waitShown(sc, t);
             } else {
                 // Show the strip first; its own appearance is not timed.
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
                 Clock::time_point t = Clock::now();
                 pressButton(sc);
                 a = waitShown(sc, t);
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::this_thread::sleep_for(std::chrono::seconds(1));
                 t = Clock::now();
                 pressButton(sc);
                 b = waitShown(sc, t);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times Rotate, Fill Screen and a Ctrl+arrow pan step of a 6000 x 4000 JPEG on a private
+# Times a step to the next photo and back, Rotate, Fill Screen and a Ctrl+arrow pan step of a
+# 6000 x 4000 JPEG, and the peak memory of each run, on a private
 # 1920 x 1080 Xvfb display, next to the bare decode of the same photo:
 #   bench/action_latency.sh BUILD_DIR PHOTO [RUNS]
 # BUILD_DIR is a build with the benchmark (glimmora_action_latency, built when the X11 and XTest
@@ -19,7 +20,7 @@ mkdir -p "$work/fit" "$work/fill"
 printf '\001\000\000\000\000\000\000\000\000\000\000\000\000' >"$work/fit/Exif.dta"
 printf '\001\000\000\000\000\000\000\000\000\000\000\000\001' >"$work/fill/Exif.dta"
 viewer="$build/platform/qt/glimmora"
-for action in rotate fill pan; do
+for action in step rotate fill pan; do
   settings=$work/fit
   [ "$action" = pan ] && settings=$work/fill
   DISPLAY=$display "$build/bench/glimmora_action_latency" -r "$runs" "$action" -- \
