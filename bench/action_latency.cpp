@@ -1,15 +1,15 @@
-// Times what the user sees after a command that keeps the same photo: Rotate, Fill ScreenView and a
-// Ctrl+arrow pan step, from the click or key press (XTest) to the whole new frame on screen. The
-// screen is read the way the next-photo latency probe reads it: a full-height column and a
-// full-width row through the centre, polled about every millisecond; the frame counts as shown
-// from the first moment after which both strips stay within tolerance of their final state.
+// Times what the user sees after a command from the outside: Rotate, Fill Screen, a Ctrl+arrow
+// pan step, and a step to the next photo, from the click or key press (XTest) to the whole new
+// frame on screen. The screen is read the way the next-photo latency probe reads it: a full-height
+// column and a full-width row through the centre, polled about every millisecond; the frame counts
+// as shown from the first moment after which both strips stay within tolerance of their final state.
 //
 //   glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step -- COMMAND [ARGS...]
 //
 // Each run starts COMMAND (its own process group), waits for its first frame to settle, then does
-// the command twice (rotate and back, fill and back, one pan step down then up) and ends it. For
-// pan, COMMAND must start in Fill ScreenView mode. Prints one line a run and the medians, and the
-// largest peak resident memory (VmHWM) seen.
+// the command twice, a second apart (rotate and back, fill and back, one pan step down then up, or
+// Right then Left) and ends it. For pan, COMMAND must start in Fill Screen mode. Prints one line a
+// run, the medians, and the largest peak resident memory (VmHWM) of the runs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
