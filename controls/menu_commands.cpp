@@ -39,6 +39,7 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
     // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
     s.pixels.release();
     s.fullImageSurface.release();
+    s.fullImagePending = 0;
 
     bool havePhoto = s.currentIndex >= 0 && s.currentIndex < s.photoCount;
     if (havePhoto) {

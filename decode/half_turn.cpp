@@ -22,7 +22,7 @@ void turnRows(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, std
 
 }  // namespace
 
-void makeTurnedCopy(ViewerState& s) {
+void makeTurnedCopy(ViewerState& s, PageBuffer spare) {
     if (!s.pixels) return;
     const BitmapInfoHeader& h = s.bitmapInfo.header;
     const int bitCount = h.biBitCount;
@@ -33,7 +33,9 @@ void makeTurnedCopy(ViewerState& s) {
     // Never outside the rows the description gives, nor outside the rows that are there.
     if (byteSize > s.pixels.size()) return;
 
-    s.rotatedPixels = PageBuffer::allocate(std::size_t(byteSize));
+    const bool recycled = spare && spare.size() == byteSize;
+    if (recycled) s.rotatedPixels = std::move(spare);
+    else s.rotatedPixels = PageBuffer::allocate(std::size_t(byteSize));
     if (!s.rotatedPixels) return;
     const std::uint8_t* src = s.pixels.data();
     std::uint8_t* dst = s.rotatedPixels.data();
@@ -45,6 +47,12 @@ void makeTurnedCopy(ViewerState& s) {
         libyuv::ARGBMirror(src, stride, dst, stride, s.imageWidth, -s.imageHeight);
     } else {
         turnRows(src, dst, std::size_t(s.imageWidth), std::size_t(s.imageHeight), 2, std::size_t(rowLength));
+    }
+    // Fresh pages hold zeros in the pads; recycled ones may hold pixels of a photo of another width.
+    const std::size_t padStart = std::size_t(s.imageWidth) * std::size_t(bitCount / 8);
+    if (recycled && padStart < rowLength) {
+        for (std::size_t y = 0; y < std::size_t(s.imageHeight); ++y)
+            std::memset(dst + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The photo turned by 180 degrees, for viewing only.
+#include "base/page_buffer.h"
 #include "base/viewer_state.h"
 
 namespace glimmora {
 
 // Fills rotatedPixels with the rows of pixels in reverse order, each row's pixels reversed.
-void makeTurnedCopy(ViewerState& state);
+// `spare`, the previous turned copy, lends its pages when it has the same size: Rotate then turns
+// into pages already mapped. It is released otherwise.
+void makeTurnedCopy(ViewerState& state, PageBuffer spare = {});
 
 }  // namespace glimmora
