@@ -1,13 +1,8 @@
 #include "decode/kept_decode.h"
 
-#include <cstring>
 #include <utility>
 
 namespace glimmora {
-
-bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
 
 KeptDecode keepCurrentDecode(ViewerState& s) {
     KeptDecode kept;
@@ -26,10 +21,7 @@ KeptDecode keepCurrentDecode(ViewerState& s) {
     return kept;
 }
 
-bool takeIfSameBytes(ViewerState& s, KeptDecode& kept) {
-    if (!kept.decoded || !kept.image.pixels || !s.fileBytes) return false;
-    if (!sameBytes(kept.fileBytes.bytes().first(kept.fileSize), s.fileBytes.bytes().first(s.fileSize))) return false;
-    s.pixels = std::move(kept.image.pixels);
+void takeDecode(ViewerState& s, KeptDecode& kept) {    s.pixels = std::move(kept.image.pixels);
     s.imageWidth = kept.image.imageWidth;
     s.imageHeight = kept.image.imageHeight;
     s.imageByteSize = kept.image.imageByteSize;
@@ -42,7 +34,6 @@ bool takeIfSameBytes(ViewerState& s, KeptDecode& kept) {
     s.jpegStatus = 0;
     s.pixelsFromFileBytes = 1;
     kept.decoded = false;
-    return true;
 }
 
 }  // namespace glimmora

@@ -42,14 +42,18 @@ std::string currentPath(const ViewerState& s) {
 // which are about to go, as free.
 std::uint64_t loadBudget(const PageBuffer& spare) { return photoMemoryBudget(os::availableMemory() + spare.size()); }
 
-// `kept` holds the previous load's decode and `ahead` the one decoded ahead of the user for this
-// photo, each with the bytes it came from; either stands for the decode when the bytes just read
-// are those very bytes. The caption and everything after it come from the bytes as always.
-LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare, KeptDecode& kept, KeptDecode& ahead) {
+// `same`, when given, is a decode of the very bytes just read: it stands for the decode. `kept`
+// and `ahead` hold what else the load had (the previous load's decode, the one decoded ahead).
+// The caption comes from the bytes as always.
+LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare, KeptDecode* same, KeptDecode& kept,
+                     KeptDecode& ahead) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
-    if (takeIfSameBytes(s, kept) || takeIfSameBytes(s, ahead)) return LoadOutcome::Loaded;
+    if (same && same->decoded) {
+        takeDecode(s, *same);
+        return LoadOutcome::Loaded;
+    }
     // Replaced on disk: the kept rows lend their pages like the previous photo's.
     if (!spare && kept.decoded) spare = std::move(kept.image.pixels);
     kept = {};
@@ -103,8 +107,11 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     KeptDecode ahead = settleDecodeAhead(s);
 
     if (s.currentIndex < 0 || s.currentIndex >= s.photoCount) return LoadOutcome::NothingLoaded;
-    if (!kept.decoded) kept.fileBytes.release();
-    if (!readWholeFile(s.photoNames[std::size_t(s.currentIndex)].data(), s.fileBytes, s.fileSize)) {
+    // The bytes this photo most likely has: those decoded ahead for it, else the previous load's.
+    KeptDecode& known = ahead.fileBytes ? ahead : kept;
+    bool sameAsKnown = false;
+    if (!readWholeFile(s.photoNames[std::size_t(s.currentIndex)].data(), s.fileBytes, s.fileSize, &known.fileBytes,
+                       known.fileSize, &sameAsKnown)) {
         s.fileBytes.release();
         s.fileSize = 0;
         return LoadOutcome::NothingLoaded;
@@ -113,7 +120,7 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     if (kind != PhotoKind::Jpeg) spare.release();
     switch (kind) {
         case PhotoKind::Jpeg:
-            return loadJpeg(s, ws, std::move(spare), kept, ahead);
+            return loadJpeg(s, ws, std::move(spare), sameAsKnown ? &known : nullptr, kept, ahead);
         case PhotoKind::Bitmap:
             kept = {};
             ahead = {};
