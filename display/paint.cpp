@@ -157,6 +157,13 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         // and turned copy take their pages. The turned copy is worth keeping only for a photo
         // shown turned.
         Surface spareFrame = std::move(s.frameSurface);
+        if (!spareFrame) {
+            // The first frame: its two screen-sized surfaces are made and their pages touched now,
+            // while the photo decoded at start may still be on its way.
+            fitWindowSurface(s);
+            spareFrame = makeSurface(s.clientWidth(), s.clientHeight());
+            if (spareFrame) std::memset(spareFrame.buffer.data(), 0, spareFrame.buffer.size());
+        }
         PageBuffer spareTurned;
         if (s.rotated) spareTurned = std::move(s.rotatedPixels);
         s.frameSurface.release();
