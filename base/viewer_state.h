@@ -133,9 +133,12 @@ struct ViewerState {
     BitmapInfo bitmapInfo{};
     BitmapInfoHeader jpegInfoHeader{};
     int jpegStatus = 0;
-    // pixels hold the whole upright decode of the JPEG in fileBytes: a reload that reads the very
-    // same bytes takes them again instead of decoding.
+    // pixels hold the whole decode of the JPEG in fileBytes, upright as shown: a reload that reads
+    // the very same bytes takes them again instead of decoding.
     int pixelsFromFileBytes = 0;
+    // Those pixels are turned by 180 degrees where they lie (Rotate turns the photo's own decode
+    // in place rather than into rotatedPixels): they are then the rows shown turned.
+    int pixelsTurned = 0;
     int jpegDecodes = 0;  // JPEG decodes on the window's thread, all told (tests and benchmark)
     PhotoAhead ahead;
 

@@ -38,6 +38,7 @@ void optionsCommand(ViewerState& s, WindowSystem& ws) {
 void tintorCommand(ViewerState& s, WindowSystem& ws) {
     // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
     s.pixels.release();
+    s.pixelsTurned = 0;
     s.fullImageSurface.release();
     s.fullImagePending = 0;
 

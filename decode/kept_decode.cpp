@@ -9,6 +9,8 @@ KeptDecode keepCurrentDecode(ViewerState& s) {
     kept.fileBytes = std::move(s.fileBytes);
     kept.fileSize = s.fileSize;
     kept.decoded = s.pixelsFromFileBytes != 0 && s.pixels;
+    kept.turned = kept.decoded && s.pixelsTurned != 0;
+    s.pixelsTurned = 0;
     if (kept.decoded) {
         kept.image.pixels = std::move(s.pixels);
         kept.image.imageWidth = s.imageWidth;
@@ -33,6 +35,7 @@ void takeDecode(ViewerState& s, KeptDecode& kept) {    s.pixels = std::move(kept
     s.bitmapInfo.header.biSizeImage = 0;
     s.jpegStatus = 0;
     s.pixelsFromFileBytes = 1;
+    s.pixelsTurned = kept.turned ? 1 : 0;
     kept.decoded = false;
 }
 

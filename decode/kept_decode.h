@@ -14,6 +14,7 @@ struct KeptDecode {
     std::uint32_t fileSize = 0;
     DecodedImage image;    // upright, as the loader shows the JPEG
     bool decoded = false;  // image holds the whole picture of fileBytes
+    bool turned = false;   // its rows are turned by 180 degrees where they lie (pixelsTurned)
 };
 
 // The current photo's decode taken out of the state for a reload: its bytes and, when they are

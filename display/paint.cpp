@@ -27,7 +27,8 @@ void fitWindowSurface(ViewerState& s) {
 }
 
 std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
-    const PageBuffer& rows = s.rotated ? s.rotatedPixels : s.pixels;
+    // A photo's own decode is turned where it lies; any other photo's turned rows are a copy.
+    const PageBuffer& rows = s.rotated && !s.pixelsTurned ? s.rotatedPixels : s.pixels;
     return rows.bytes();
 }
 
@@ -176,7 +177,13 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         case LoadOutcome::NothingLoaded:
             break;
         }
-        if (s.rotated) makeTurnedCopy(s, std::move(spareTurned));
+        if (s.pixelsFromFileBytes) {
+            // The photo's own decode, kept for the next reload: turned (or back) where it lies,
+            // in one pass with no second buffer.
+            if ((s.rotated != 0) != (s.pixelsTurned != 0) && turnPixelsInPlace(s)) s.pixelsTurned ^= 1;
+        } else if (s.rotated) {
+            makeTurnedCopy(s, std::move(spareTurned));
+        }
         composeFrame(s, std::move(spareFrame));
     }
     presentFrame(s, ws);

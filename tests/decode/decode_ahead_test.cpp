@@ -168,7 +168,9 @@ TEST(DecodeAhead, APhotoChangedOnDiskSinceItWasDecodedAheadShowsAsItIsNow) {
         EXPECT_EQ(v.ws.shown, fresh.ws.shown);
         EXPECT_EQ(bool(v.s->pixels), bool(fresh.s->pixels));
         EXPECT_EQ(v.s->jpegDecodes, std::string(c.name) == "left as it was" ? 1 : fresh.s->jpegDecodes);
-        if (std::string(c.name) == "replaced by another picture") EXPECT_TRUE(near(centre(v), kGrey));
+        if (std::string(c.name) == "replaced by another picture") {
+            EXPECT_TRUE(near(centre(v), kGrey));
+        }
     }
 }
 
@@ -278,17 +280,19 @@ TEST(KeptPixels, RotateFillScreenAndPanComposeFromThePhotosOwnPixels) {
     repaint(v);
     const std::vector<std::uint32_t> turned = v.ws.shown;
     EXPECT_NE(turned, upright);
-    const std::uint8_t* turnedRows = v.s->rotatedPixels.data();
-    fillScreenCommand(*v.s, v.ws);  // stays turned, into the same turned pages
+    // The photo's own rows turn where they lie: no second buffer.
+    const std::uint8_t* rows = v.s->pixels.data();
+    EXPECT_FALSE(v.s->rotatedPixels);
+    fillScreenCommand(*v.s, v.ws);  // stays turned
     repaint(v);
-    EXPECT_EQ(v.s->rotatedPixels.data(), turnedRows);
+    EXPECT_EQ(v.s->pixels.data(), rows);
     fillScreenCommand(*v.s, v.ws);
     repaint(v);
     EXPECT_EQ(v.ws.shown, turned);
     rotateCommand(*v.s, v.ws);
     repaint(v);
     EXPECT_EQ(v.ws.shown, upright);  // twice is the photo as it was, exactly
-    EXPECT_FALSE(v.s->rotatedPixels);
+    EXPECT_EQ(v.s->pixels.data(), rows);
 
     fillScreenCommand(*v.s, v.ws);
     repaint(v);
