@@ -11,6 +11,7 @@
 
 #include "base/os.h"
 #include "controls/menu_bar.h"
+#include "decode/decode_ahead.h"
 #include "shell/main_window.h"
 #include "tests/support/viewer.h"
 
@@ -264,6 +265,26 @@ TEST(DecodeAhead, APhotoAheadNoLongerWantedIsGivenUpUndecoded) {
     v.step(Key::Left);
     EXPECT_TRUE(near(centre(v), kRed));
     EXPECT_EQ(v.s->ahead.decodes, worked);  // it stopped before its decode
+    EXPECT_FALSE(v.s->ahead.worker.busy());
+}
+
+// The real worker thread: whenever it ends its work, every step shows the photo stepped to, since
+// a load waits for the decode it takes and gives up any other.
+TEST(DecodeAhead, OnTheWorkerThreadEveryStepShowsThePhotoSteppedTo) {
+    Folder v;
+    v.s->ahead.worker.setMode(Worker::Mode::Thread);
+    const std::uint32_t colours[] = {kRed, kGreen, kBlue, kYellow};
+    const struct {
+        std::uint32_t key;
+        int index;
+    } route[] = {{Key::Right, 1}, {Key::Right, 2}, {Key::Left, 1}, {Key::End, 3}, {Key::Left, 2},
+                 {Key::Home, 0}, {Key::Space, 1}, {Key::Right, 2}, {Key::Right, 3}, {Key::Back, 2}};
+    for (const auto& step : route) {
+        v.step(step.key);
+        ASSERT_EQ(v.s->currentIndex, step.index);
+        EXPECT_TRUE(near(centre(v), colours[step.index])) << step.index;
+    }
+    dropDecodeAhead(*v.s);
     EXPECT_FALSE(v.s->ahead.worker.busy());
 }
 
