@@ -90,7 +90,7 @@ LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
 
 LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     s.reloadPending = 0;
-    // The shown photo's bytes and upright pixels are given up like every other buffer, but held
+    // The shown photo's bytes and decoded pixels are given up like every other buffer, but held
     // until the new bytes are read: identical bytes take the pixels again instead of a decode.
     KeptDecode kept = keepCurrentDecode(s);
     // Otherwise a JPEG of about the same size may reuse the rows' pages (see decodeJpeg), every
@@ -128,6 +128,8 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
         case PhotoKind::Neither:
             break;
     }
+    kept = {};
+    ahead = {};
     return notAPhoto(s, ws);
 }
 
