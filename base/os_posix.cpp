@@ -223,10 +223,28 @@ MatchingNames findMatchingNames(std::string_view extension, std::size_t limit) {
 
 void* allocatePages(std::size_t size) {
     if (size == 0) return nullptr;
-    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) return nullptr;
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (size >= kHugePage) ::madvise(pages, size, MADV_HUGEPAGE);
+    if (size < kHugePage) {
+        void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return pages == MAP_FAILED ? nullptr : pages;
+    }
+    // Huge pages back only whole aligned 2 MiB stretches of a mapping: the mapping is placed on
+    // such a boundary (mapped with room to spare, the spare unmapped again), so that all of a
+    // large buffer but its last part can have them.
+    const std::size_t padded = size + kHugePage;
+    void* mapped = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::size_t tail = padded - (aligned - start) - size;
+    // The tail starts at the page after the buffer's last one; a size that is not whole pages
+    // keeps the rest of its last page, which munmap takes with it.
+    const std::size_t pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t sizeInPages = (size + pageSize - 1) / pageSize * pageSize;
+    if (tail > sizeInPages - size) ::munmap(reinterpret_cast<void*>(aligned + sizeInPages), tail - (sizeInPages - size));
+    void* pages = reinterpret_cast<void*>(aligned);
+    ::madvise(pages, size, MADV_HUGEPAGE);
     return pages;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/decoded_image.h"
+#include "base/photo_ahead.h"
 #include "base/surface.h"
 #include "base/page_buffer.h"
 #include "base/window_system.h"
@@ -32,28 +34,6 @@ struct Rect {
     int right = 0;
     int bottom = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// The 40-byte description of pixel rows, as the DIB calls read it.
-struct BitmapInfoHeader {
-    std::uint32_t biSize = 0;
-    std::int32_t biWidth = 0;
-    std::int32_t biHeight = 0;  // negative: rows stored top row first
-    std::uint16_t biPlanes = 0;
-    std::uint16_t biBitCount = 0;
-    std::uint32_t biCompression = 0;
-    std::uint32_t biSizeImage = 0;
-    std::int32_t biXPelsPerMeter = 0;
-    std::int32_t biYPelsPerMeter = 0;
-    std::uint32_t biClrUsed = 0;
-    std::uint32_t biClrImportant = 0;
-};
-static_assert(sizeof(BitmapInfoHeader) == 40);
-
-// The header and room for one colour entry.
-struct BitmapInfo {
-    BitmapInfoHeader header;
-    std::array<std::uint8_t, 4> colour{};
 };
 
 // The twelve caption fields, in the fixed order of the settings file and the dialog's boxes.
@@ -105,6 +85,8 @@ struct ViewerState {
     std::array<NameBuffer, kMaxPhotos> photoNames{};
     int photoCount = 0;
     int currentIndex = 0;  // -1 once deletion has emptied the list
+    int stepDirection = 1;   // of the last step: 1 forward, -1 back; the photo ahead lies that way
+    int listGeneration = 0;  // counts the lists made (scan, deletion): a photo ahead names one
 
     // --- Paths and the open-file dialog ---
     PathBuffer startPath{};
@@ -151,6 +133,14 @@ struct ViewerState {
     BitmapInfo bitmapInfo{};
     BitmapInfoHeader jpegInfoHeader{};
     int jpegStatus = 0;
+    // pixels hold the whole decode of the JPEG in fileBytes, upright as shown: a reload that reads
+    // the very same bytes takes them again instead of decoding.
+    int pixelsFromFileBytes = 0;
+    // Those pixels are turned by 180 degrees where they lie (Rotate turns the photo's own decode
+    // in place rather than into rotatedPixels): they are then the rows shown turned.
+    int pixelsTurned = 0;
+    int jpegDecodes = 0;  // JPEG decodes on the window's thread, all told (tests and benchmark)
+    PhotoAhead ahead;
 
     // --- Layout result ---
     int destLeft = 0;
@@ -169,6 +159,9 @@ struct ViewerState {
     Surface windowSurface;          // what the window shows: the target of every repaint
     Surface frameSurface;
     Surface fullImageSurface;
+    // The last frame's photo-sized surface is owed: made from the shown rows when the full-size
+    // view first asks for it, so that a load that never needs it never touches its memory.
+    int fullImagePending = 0;
 
     // --- Hover menu bar ---
     WindowHandle menuBarWindow = 0;

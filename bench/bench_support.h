@@ -87,6 +87,9 @@ void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect = std::null
 // program's exit code. Both measure `jpeg`, which is also the file kPhotoName in the current folder.
 int runPipelineBench(const std::vector<unsigned char>& jpeg);
 int runComposeBench(const std::vector<unsigned char>& jpeg);
+// Steps to the photo decoded ahead, reloads of the same photo, and memory while stepping; writes
+// its own photos into the current folder.
+int runStepBench(const std::vector<unsigned char>& jpeg);
 // The Orientation turn of a photo-sized buffer; needs no JPEG.
 int runUprightBench();
 

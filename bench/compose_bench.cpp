@@ -61,12 +61,16 @@ int runComposeBench(const std::vector<unsigned char>& jpeg) {
     // surfaces away from the repaint that follows (a viewer repainting keeps their pages).
     auto loader = std::make_unique<ViewerState>();
     setUpForOnePhoto(*loader);
+    // Each load and recomposition decodes: the pixels a load keeps are not offered to the next (the
+    // step figures measure reloads that take them).
     auto reload = [&] {
         loader->reloadPending = 1;
+        loader->pixelsFromFileBytes = 0;
         loadCurrentPhoto(*loader, ws);
     };
     auto recompose = [&] {
         s->reloadPending = 1;
+        s->pixelsFromFileBytes = 0;
         paintMainWindow(*s, ws);
     };
     decodeBare();
@@ -107,6 +111,8 @@ int runComposeBench(const std::vector<unsigned char>& jpeg) {
     s->fullSizeView = 1;
     s->fullViewX = 2040;
     s->fullViewY = 1460;
+    // The first repaint of the view makes the photo-sized surface it copies from.
+    const double firstFullSize = millisecondsOf([&] { paintMainWindow(*s, ws); });
     double fullSize = medianMs(21, [&] { paintMainWindow(*s, ws); });
     s->fullSizeView = 0;
 
@@ -138,6 +144,7 @@ int runComposeBench(const std::vector<unsigned char>& jpeg) {
     line("whole recomposing repaint", recomposeMs, "ms", goal);
     line("  of which composing (repaint - load)", recomposeMs - load, "ms", "");
     line("copying repaint (frame)", copying, "ms", "goal < 2 ms");
+    line("first repaint of the full-size view", firstFullSize, "ms", "makes its 100% surface");
     line("copying repaint (full-size view)", fullSize, "ms", "goal < 2 ms");
     std::snprintf(goal, sizeof goal, "goal <= %.1f MiB (file %.1f MiB + 7 B/px + 3 screens)", goalMiB,
                   double(fileSize) / 1048576.0);

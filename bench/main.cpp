@@ -1,6 +1,7 @@
 // Glimmora's benchmark: makes the photo-like test JPEG once and prints the decode figures, then the
-// display figures, for that one photo, then the upright turn's. Figures are printed against their
-// goals, never judged. `glimmora_bench upright` prints the upright turn's figures alone.
+// display figures, for that one photo, then those of steps and reloads, then the upright turn's.
+// Figures are printed against their goals, never judged. `glimmora_bench upright` prints the
+// upright turn's figures alone, `glimmora_bench steps` those of steps and reloads.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     using namespace glimmora::bench;
     if (argc > 1 && std::strcmp(argv[1], "upright") == 0) return runUprightBench();
+    const bool stepsOnly = argc > 1 && std::strcmp(argv[1], "steps") == 0;
     std::printf("making a %d x %d photo-like JPEG (sky, skyline, textured ground, grain)...\n", kPhotoWidth,
                 kPhotoHeight);
     const std::vector<unsigned char> jpeg = makePhotoJpeg();
@@ -21,7 +23,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not write the photo into a temporary folder\n");
         return 1;
     }
+    if (stepsOnly) return runStepBench(jpeg);
     if (int code = runPipelineBench(jpeg); code != 0) return code;
     if (int code = runComposeBench(jpeg); code != 0) return code;
+    if (int code = runStepBench(jpeg); code != 0) return code;
     return runUprightBench();
 }

@@ -83,7 +83,12 @@ int runPipelineBench(const std::vector<unsigned char>& jpeg) {
     LoadOutcome outcome = LoadOutcome::Loaded;
     // A load of the same photo again reuses the previous rows' pages (the loader lends them to a
     // photo of about the same size); the first photo, or one of another size, gets fresh pages.
-    auto load = [&] { outcome = loadCurrentPhoto(s, ws); };
+    // Each load decodes: the pixels it keeps are not offered to the next (a reload of the same bytes
+    // would take them instead; the step figures measure that).
+    auto load = [&] {
+        s.pixelsFromFileBytes = 0;
+        outcome = loadCurrentPhoto(s, ws);
+    };
     auto turn = [&] { makeTurnedCopy(s); };
 
     decodeTouched();  // warm-up of the library and the caches

@@ -38,7 +38,9 @@ void optionsCommand(ViewerState& s, WindowSystem& ws) {
 void tintorCommand(ViewerState& s, WindowSystem& ws) {
     // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
     s.pixels.release();
+    s.pixelsTurned = 0;
     s.fullImageSurface.release();
+    s.fullImagePending = 0;
 
     bool havePhoto = s.currentIndex >= 0 && s.currentIndex < s.photoCount;
     if (havePhoto) {

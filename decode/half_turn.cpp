@@ -2,7 +2,9 @@
 
 #include <libyuv/planar_functions.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "decode/dib_rows.h"
 
@@ -20,20 +22,74 @@ void turnRows(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, std
     }
 }
 
+// `count` rows from `from` turned by a half into `to`: the last row first, each reversed. Both
+// have rows of `rowLength` bytes; pads are not written.
+void turnBlock(const std::uint8_t* from, std::uint8_t* to, int width, int count, int pixelBytes, std::size_t rowLength) {
+    const int stride = int(rowLength);
+    // A negative height makes libyuv read the rows last first.
+    if (pixelBytes == 3) {
+        libyuv::RGB24Mirror(from, stride, to, stride, width, -count);
+    } else if (pixelBytes == 4) {
+        libyuv::ARGBMirror(from, stride, to, stride, width, -count);
+    } else {
+        turnRows(from, to, std::size_t(width), std::size_t(count), std::size_t(pixelBytes), rowLength);
+    }
+}
+
+// The rows' length and count when they can be turned: a form the turn knows, whole rows inside
+// `rows`. 0 otherwise.
+std::uint64_t turnableRowLength(const ViewerState& s, const PageBuffer& rows) {
+    const int bitCount = s.bitmapInfo.header.biBitCount;
+    if (bitCount != 16 && bitCount != 24 && bitCount != 32) return 0;
+    if (s.imageWidth <= 0 || s.imageHeight <= 0) return 0;
+    const std::uint64_t rowLength = dibRowLength(std::uint64_t(s.imageWidth), std::uint64_t(bitCount));
+    if (rowLength * std::uint64_t(s.imageHeight) > rows.size()) return 0;
+    return rowLength;
+}
+
 }  // namespace
 
-void makeTurnedCopy(ViewerState& s) {
-    if (!s.pixels) return;
-    const BitmapInfoHeader& h = s.bitmapInfo.header;
-    const int bitCount = h.biBitCount;
-    if (bitCount != 16 && bitCount != 24 && bitCount != 32) return;
-    if (s.imageWidth <= 0 || s.imageHeight <= 0) return;
-    const std::uint64_t rowLength = dibRowLength(std::uint64_t(s.imageWidth), std::uint64_t(bitCount));
-    const std::uint64_t byteSize = rowLength * std::uint64_t(s.imageHeight);
-    // Never outside the rows the description gives, nor outside the rows that are there.
-    if (byteSize > s.pixels.size()) return;
+bool turnPixelsInPlace(ViewerState& s) {
+    if (!s.pixels) return false;
+    const std::uint64_t rowLength = turnableRowLength(s, s.pixels);
+    if (rowLength == 0) return false;
+    const int width = s.imageWidth, height = s.imageHeight;
+    const int pixelBytes = s.bitmapInfo.header.biBitCount / 8;
+    const std::size_t pixelRun = std::size_t(width) * std::size_t(pixelBytes);
+    // Blocks of rows from the top and the bottom trade places, each turned on the way, through
+    // scratch small enough to stay in the cache.
+    constexpr int kBlock = 16;
+    std::vector<std::uint8_t> top(std::size_t(kBlock) * rowLength), bottom(std::size_t(kBlock) * rowLength);
+    std::uint8_t* rows = s.pixels.data();
+    auto row = [&](int y) { return rows + std::size_t(y) * rowLength; };
+    for (int r = 0; r < height / 2; r += kBlock) {
+        const int count = std::min(kBlock, height / 2 - r);
+        const int low = height - r - count;  // the bottom block that trades with rows r...
+        turnBlock(row(r), top.data(), width, count, pixelBytes, std::size_t(rowLength));
+        turnBlock(row(low), bottom.data(), width, count, pixelBytes, std::size_t(rowLength));
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(row(r + i), bottom.data() + std::size_t(i) * rowLength, pixelRun);
+            std::memcpy(row(low + i), top.data() + std::size_t(i) * rowLength, pixelRun);
+        }
+    }
+    if (height % 2 == 1) {
+        turnBlock(row(height / 2), top.data(), width, 1, pixelBytes, std::size_t(rowLength));
+        std::memcpy(row(height / 2), top.data(), pixelRun);
+    }
+    return true;
+}
 
-    s.rotatedPixels = PageBuffer::allocate(std::size_t(byteSize));
+void makeTurnedCopy(ViewerState& s, PageBuffer spare) {
+    if (!s.pixels) return;
+    const int bitCount = s.bitmapInfo.header.biBitCount;
+    // Never outside the rows the description gives, nor outside the rows that are there.
+    const std::uint64_t rowLength = turnableRowLength(s, s.pixels);
+    if (rowLength == 0) return;
+    const std::uint64_t byteSize = rowLength * std::uint64_t(s.imageHeight);
+
+    const bool recycled = spare && spare.size() == byteSize;
+    if (recycled) s.rotatedPixels = std::move(spare);
+    else s.rotatedPixels = PageBuffer::allocate(std::size_t(byteSize));
     if (!s.rotatedPixels) return;
     const std::uint8_t* src = s.pixels.data();
     std::uint8_t* dst = s.rotatedPixels.data();
@@ -45,6 +101,12 @@ void makeTurnedCopy(ViewerState& s) {
         libyuv::ARGBMirror(src, stride, dst, stride, s.imageWidth, -s.imageHeight);
     } else {
         turnRows(src, dst, std::size_t(s.imageWidth), std::size_t(s.imageHeight), 2, std::size_t(rowLength));
+    }
+    // Fresh pages hold zeros in the pads; recycled ones may hold pixels of a photo of another width.
+    const std::size_t padStart = std::size_t(s.imageWidth) * std::size_t(bitCount / 8);
+    if (recycled && padStart < rowLength) {
+        for (std::size_t y = 0; y < std::size_t(s.imageHeight); ++y)
+            std::memset(dst + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <atomic>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
@@ -22,6 +23,8 @@ constexpr int kScanLimit = 500;
 // jpegStatus for a decode stopped by the scan limit; the library's own errors give their message
 // codes, which are positive.
 constexpr int kTooManyScans = -2;
+// jpegStatus for a decode given up by its caller (a photo ahead no longer wanted).
+constexpr int kCancelled = -3;
 // Rows handed to the library per call; it returns after at most one row group anyway.
 constexpr int kRowsPerCall = 16;
 
@@ -56,8 +59,17 @@ void countWarning(j_common_ptr info, int level) {
 
 void printNothing(j_common_ptr) {}
 
-// Called by the library between its steps on the input; input_scan_number counts the scans read.
+// The library's progress hook and what it checks: the caller's wish to stop, when it has one.
+struct Progress {
+    jpeg_progress_mgr pub;  // first, so that the library's pointer to it is a pointer to the whole
+    const std::atomic<bool>* cancel;
+};
+
+// Called by the library between its steps on the input and at every call for rows;
+// input_scan_number counts the scans read.
 void limitScans(j_common_ptr info) {
+    const Progress& progress = *reinterpret_cast<const Progress*>(info->progress);
+    if (progress.cancel && progress.cancel->load(std::memory_order_relaxed)) fail(info, kCancelled);
     if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kScanLimit)
         fail(info, kTooManyScans);
 }
@@ -67,16 +79,17 @@ void limitScans(j_common_ptr info) {
 // destructor; the object is destroyed in every case by the destructor here.
 struct JpegReader {
     JpegErrors errors{};
-    jpeg_progress_mgr progress{};
+    Progress progress{};
     jpeg_decompress_struct info{};
 
-    JpegReader() {
+    explicit JpegReader(const std::atomic<bool>* cancel) {
         jpeg_std_error(&errors.pub);
         errors.pub.error_exit = exitOnError;
         errors.pub.emit_message = countWarning;
         errors.pub.output_message = printNothing;
         info.err = &errors.pub;
-        progress.progress_monitor = limitScans;
+        progress.pub.progress_monitor = limitScans;
+        progress.cancel = cancel;
     }
     JpegReader(const JpegReader&) = delete;
     JpegReader& operator=(const JpegReader&) = delete;
@@ -88,7 +101,7 @@ struct JpegReader {
 int readHeader(JpegReader& r, const std::uint8_t* bytes, std::uint32_t size) {
     if (setjmp(r.errors.jump)) return r.errors.failure;
     jpeg_create_decompress(&r.info);
-    r.info.progress = &r.progress;
+    r.info.progress = &r.progress.pub;
     jpeg_mem_src(&r.info, bytes, size);
     jpeg_read_header(&r.info, TRUE);
     // The library's defaults otherwise (accurate integer transform, smooth upsampling), as djpeg
@@ -141,30 +154,34 @@ namespace {
 
 std::string failureText(const JpegReader& r, int status) {
     if (status == kTooManyScans) return "more than " + std::to_string(kScanLimit) + " scans";
+    if (status == kCancelled) return "given up";
     if (status > 0 && r.errors.message[0] != '\0') return r.errors.message;
     return "the decoder gave no picture";
 }
 
 }  // namespace
 
-bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare, std::string* failure) {
-    JpegReader reader;
+bool decodeJpegImage(std::span<const std::uint8_t> bytes, const BitmapInfoHeader& jpegInfoHeader,
+                     std::uint64_t budget, PageBuffer spare, DecodedImage& out, std::string* failure,
+                     const std::atomic<bool>* cancel) {
+    JpegReader reader(cancel);
     auto fail = [&](std::string reason) {
         if (failure) *failure = std::move(reason);
         return false;
     };
-    s.jpegStatus = readHeader(reader, s.fileBytes.data(), s.fileSize);
-    if (s.jpegStatus != 0) return fail(failureText(reader, s.jpegStatus));
+    // A file's size fits 32 bits (the loader reads no larger one).
+    out.jpegStatus = readHeader(reader, bytes.data(), std::uint32_t(bytes.size()));
+    if (out.jpegStatus != 0) return fail(failureText(reader, out.jpegStatus));
     // The library refuses frames of zero width or height, and its sizes are at most 65535.
     const int width = int(reader.info.image_width);
     const int height = int(reader.info.image_height);
-    s.imageWidth = width;
-    s.imageHeight = height;
+    out.imageWidth = width;
+    out.imageHeight = height;
 
-    std::memcpy(&s.bitmapInfo.header, &s.jpegInfoHeader, sizeof s.jpegInfoHeader);
-    s.bitmapInfo.header.biWidth = width;
-    s.bitmapInfo.header.biHeight = -height;
-    s.bitmapInfo.header.biSizeImage = 0;
+    std::memcpy(&out.bitmapInfo.header, &jpegInfoHeader, sizeof jpegInfoHeader);
+    out.bitmapInfo.header.biWidth = width;
+    out.bitmapInfo.header.biHeight = -height;
+    out.bitmapInfo.header.biSizeImage = 0;
 
     // Sizes in 64 bits: a photo whose rows do not fit the 32-bit byte size is too big.
     const std::uint64_t rowLength = dibRowLength(std::uint64_t(width), 24);
@@ -173,7 +190,7 @@ bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare, std::str
     if (byteSize > std::uint64_t(INT32_MAX) ||
         shownPhotoBytes(byteSize, std::uint64_t(width), std::uint64_t(height), coefficientBytes(&reader.info)) > budget)
         return fail("too big: " + size);
-    s.imageByteSize = int(byteSize);
+    out.imageByteSize = int(byteSize);
     // The library's own buffers get what the rows leave of the budget; a library that honours this
     // stops with an error past it. (libjpeg-turbo 2.1 without backing store ignores it: there the
     // weighing of its coefficient buffers above is the bound.)
@@ -181,23 +198,43 @@ bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare, std::str
 
     const bool recycled = spare && spare.size() >= byteSize && spare.size() - byteSize <= byteSize / 8;
     if (recycled) {
-        s.pixels = std::move(spare);
+        out.pixels = std::move(spare);
     } else {
         spare.release();
-        s.pixels = PageBuffer::allocate(std::size_t(byteSize));
+        out.pixels = PageBuffer::allocate(std::size_t(byteSize));
     }
-    if (!s.pixels) return fail("no memory for " + size);
+    if (!out.pixels) return fail("no memory for " + size);
     // A success has written every row, so nothing of a previous photo's rows on recycled pages
     // survives but the pads; a failure ends the program.
-    s.jpegStatus = readRows(reader, s.pixels.data(), std::size_t(rowLength));
+    out.jpegStatus = readRows(reader, out.pixels.data(), std::size_t(rowLength));
     // The library writes no pad bytes; fresh pages hold zeros there, recycled ones need them.
     const std::size_t padStart = std::size_t(width) * 3;
     if (recycled && padStart != rowLength) {
         for (std::size_t y = 0; y < std::size_t(height); ++y)
-            std::memset(s.pixels.data() + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
+            std::memset(out.pixels.data() + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
     }
-    if (s.jpegStatus != 0) return fail(failureText(reader, s.jpegStatus));
+    if (out.jpegStatus != 0) return fail(failureText(reader, out.jpegStatus));
     return true;
+}
+
+bool decodeJpeg(ViewerState& s, std::uint64_t budget, PageBuffer spare, std::string* failure) {
+    // What the decode does not reach keeps the state's values, as when it decoded in place.
+    DecodedImage image;
+    s.pixels.release();
+    image.imageWidth = s.imageWidth;
+    image.imageHeight = s.imageHeight;
+    image.imageByteSize = s.imageByteSize;
+    image.bitmapInfo = s.bitmapInfo;
+    ++s.jpegDecodes;
+    const bool decoded = decodeJpegImage(s.fileBytes.bytes().first(s.fileSize), s.jpegInfoHeader, budget,
+                                         std::move(spare), image, failure);
+    s.pixels = std::move(image.pixels);
+    s.imageWidth = image.imageWidth;
+    s.imageHeight = image.imageHeight;
+    s.imageByteSize = image.imageByteSize;
+    s.bitmapInfo = image.bitmapInfo;
+    s.jpegStatus = image.jpegStatus;
+    return decoded;
 }
 
 }  // namespace glimmora

@@ -1,9 +1,12 @@
 #pragma once
 // Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
 // interface, whose error handler tells a fatal error from a warning at every step.
+#include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "base/decoded_image.h"
 #include "base/page_buffer.h"
 #include "base/viewer_state.h"
 
@@ -23,5 +26,12 @@ namespace glimmora {
 // otherwise.
 // `failure`, when given, receives a short reason on failure ("Bogus marker length", "too big: ...").
 bool decodeJpeg(ViewerState& state, std::uint64_t budget, PageBuffer spare = {}, std::string* failure = nullptr);
+
+// The same decode of `bytes` into `out` (its pixels, sizes, bitmapInfo from `jpegInfoHeader`, and
+// jpegStatus), touching no state: a photo decoded ahead runs it on the worker. When `cancel` is
+// given and becomes true, the decode stops at the library's next call for rows or input and fails.
+bool decodeJpegImage(std::span<const std::uint8_t> bytes, const BitmapInfoHeader& jpegInfoHeader,
+                     std::uint64_t budget, PageBuffer spare, DecodedImage& out, std::string* failure,
+                     const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace glimmora

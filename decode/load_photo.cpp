@@ -7,7 +7,10 @@
 #include <string>
 
 #include "decode/bitmap_reader.h"
+#include "decode/decode_ahead.h"
+#include "decode/file_bytes.h"
 #include "decode/jpeg_decoder.h"
+#include "decode/kept_decode.h"
 #include "decode/photo_budget.h"
 #include "decode/sniff.h"
 #include "decode/upright.h"
@@ -21,20 +24,6 @@ namespace {
 
 constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
 constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
-
-// Reads the whole file into fileBytes; false when there is nothing to show (no such file, an
-// empty one, one too large for the 32-bit size, or no buffer for it).
-bool readWholeFile(ViewerState& s, const char* name) {
-    os::File file = os::openForReading(name);
-    if (!file) return false;
-    const std::int64_t size = os::fileSize(file);
-    if (size <= 0 || size > std::int64_t(UINT32_MAX)) return false;
-    s.fileBytes = PageBuffer::allocate(std::size_t(size));
-    if (!s.fileBytes) return false;
-    // A file that shrank meanwhile is taken as what could be read.
-    s.fileSize = std::uint32_t(os::readBytes(file, s.fileBytes.data(), std::size_t(size)));
-    return s.fileSize != 0;
-}
 
 LoadOutcome notAPhoto(ViewerState& s, WindowSystem& ws) {
     ws.messageBox(s.mainWindow, kNotAPhoto, nullptr);
@@ -53,15 +42,28 @@ std::string currentPath(const ViewerState& s) {
 // which are about to go, as free.
 std::uint64_t loadBudget(const PageBuffer& spare) { return photoMemoryBudget(os::availableMemory() + spare.size()); }
 
-LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare) {
+// `same`, when given, is a decode of the very bytes just read: it stands for the decode. `kept`
+// and `ahead` hold what else the load had (the previous load's decode, the one decoded ahead).
+// The caption comes from the bytes as always.
+LoadOutcome loadJpeg(ViewerState& s, WindowSystem& ws, PageBuffer spare, KeptDecode* same, KeptDecode& kept,
+                     KeptDecode& ahead) {
     std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
     s.captionText[kCaptionLength] = '\0';
     buildCaption(s);
+    if (same && same->decoded) {
+        takeDecode(s, *same);
+        return LoadOutcome::Loaded;
+    }
+    // Replaced on disk: the kept rows lend their pages like the previous photo's.
+    if (!spare && kept.decoded) spare = std::move(kept.image.pixels);
+    kept = {};
+    ahead = {};
     std::string failure;
     const std::uint64_t budget = loadBudget(spare);
     if (decodeJpeg(s, budget, std::move(spare), &failure)) {
         // Shown as the camera was held; Rotate then turns this upright picture.
         standUpright(s, readOrientation(loadedFileBytes(s)));
+        s.pixelsFromFileBytes = 1;
         return LoadOutcome::Loaded;
     }
     // The viewer ends after the box: a script running it learns which file failed and why.
@@ -88,18 +90,28 @@ LoadOutcome loadBitmap(ViewerState& s, WindowSystem& ws) {
 
 LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     s.reloadPending = 0;
-    s.fileBytes.release();
-    // The rows are given up like every other buffer; a JPEG of about the same size may reuse
-    // their pages (see decodeJpeg), every other outcome releases them at once.
+    // The shown photo's bytes and decoded pixels are given up like every other buffer, but held
+    // until the new bytes are read: identical bytes take the pixels again instead of a decode.
+    KeptDecode kept = keepCurrentDecode(s);
+    // Otherwise a JPEG of about the same size may reuse the rows' pages (see decodeJpeg), every
+    // other outcome releases them at once.
     PageBuffer spare = std::move(s.pixels);
     s.rotatedPixels.release();
     s.frameSurface.release();
     s.fullImageSurface.release();
+    s.fullImagePending = 0;
     s.captionText[0] = '\0';
     s.fileSize = 0;
+    // Before the file is opened, so that the worker has closed it (on Windows a file open
+    // elsewhere cannot be opened here).
+    KeptDecode ahead = settleDecodeAhead(s);
 
     if (s.currentIndex < 0 || s.currentIndex >= s.photoCount) return LoadOutcome::NothingLoaded;
-    if (!readWholeFile(s, s.photoNames[std::size_t(s.currentIndex)].data())) {
+    // The bytes this photo most likely has: those decoded ahead for it, else the previous load's.
+    KeptDecode& known = ahead.fileBytes ? ahead : kept;
+    bool sameAsKnown = false;
+    if (!readWholeFile(s.photoNames[std::size_t(s.currentIndex)].data(), s.fileBytes, s.fileSize, &known.fileBytes,
+                       known.fileSize, &sameAsKnown)) {
         s.fileBytes.release();
         s.fileSize = 0;
         return LoadOutcome::NothingLoaded;
@@ -108,12 +120,16 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     if (kind != PhotoKind::Jpeg) spare.release();
     switch (kind) {
         case PhotoKind::Jpeg:
-            return loadJpeg(s, ws, std::move(spare));
+            return loadJpeg(s, ws, std::move(spare), sameAsKnown ? &known : nullptr, kept, ahead);
         case PhotoKind::Bitmap:
+            kept = {};
+            ahead = {};
             return loadBitmap(s, ws);
         case PhotoKind::Neither:
             break;
     }
+    kept = {};
+    ahead = {};
     return notAPhoto(s, ws);
 }
 

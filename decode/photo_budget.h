@@ -16,6 +16,10 @@ namespace glimmora {
 // nothing.
 inline constexpr std::uint64_t kMostPhotoBytes = std::uint64_t(4) << 30;
 
+// A photo decoded ahead of the user is weighed the same way, with its file's bytes, against what
+// the machine has beside the photo shown (decode_ahead.cpp); one that does not fit is not decoded
+// ahead.
+//
 // The budget of one photo's load: half of the memory the machine can still give (the rest is the
 // desktop's), and never more than kMostPhotoBytes. `available` 0 means unknown: the cap alone.
 std::uint64_t photoMemoryBudget(std::uint64_t available);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/decoded_image.h"
 #include "base/viewer_state.h"
 
 namespace glimmora {
@@ -22,5 +23,7 @@ void writeUpright(const std::uint8_t* src, int width, int height, std::size_t sr
 // imageHeight, imageByteSize and bitmapInfo. Orientation 1, a value outside 2 to 8, or no buffer
 // for the new rows leaves the photo as stored.
 void standUpright(ViewerState& state, int orientation);
+// The same for a JPEG decoded into its own record.
+void standUpright(DecodedImage& image, int orientation);
 
 }  // namespace glimmora

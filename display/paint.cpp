@@ -4,6 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include "decode/decode_ahead.h"
+#include "decode/dib_rows.h"
 #include "decode/half_turn.h"
 #include "decode/load_photo.h"
 #include "display/blit.h"
@@ -25,7 +27,8 @@ void fitWindowSurface(ViewerState& s) {
 }
 
 std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
-    const PageBuffer& rows = s.rotated ? s.rotatedPixels : s.pixels;
+    // A photo's own decode is turned where it lies; any other photo's turned rows are a copy.
+    const PageBuffer& rows = s.rotated && !s.pixelsTurned ? s.rotatedPixels : s.pixels;
     return rows.bytes();
 }
 
@@ -56,7 +59,7 @@ BorderFills borderFills(const ViewerState& s) {
 namespace {
 
 // A surface of the given size: the spare when it has that size (its pages are already mapped,
-// which saves a photo-sized surface about as much time as the stretch takes), a fresh one otherwise.
+// which saves a screen-sized surface a good part of the stretch's time), a fresh one otherwise.
 Surface reuseOrMake(Surface spare, int width, int height, bool& reused) {
     reused = spare && spare.width == width && spare.height == height;
     if (reused) return spare;
@@ -64,44 +67,62 @@ Surface reuseOrMake(Surface spare, int width, int height, bool& reused) {
     return makeSurface(width, height);
 }
 
-// Makes both surfaces (taking the spares' pages when their size is the same), converts the source
-// rows into fullImageSurface, lays the photo out, stretches it onto windowSurface, fills the
-// borders and captures the result into frameSurface.
-void composeFrame(ViewerState& s, Surface spareFrame, Surface spareFull) {
+// The source rows as the stretch reads them in place: whole 24- or 32-bit rows, every one of
+// them there, of the photo's own size. Other forms are read through the converted surface.
+bool rowsAsStretchSource(const ViewerState& s, StretchSource& source) {
+    const std::span<const std::uint8_t> rows = sourceRows(s);
+    const BitmapInfoHeader& h = s.bitmapInfo.header;
+    const int bits = h.biBitCount;
+    if (rows.empty() || h.biCompression != 0 || (bits != 24 && bits != 32)) return false;
+    const std::int64_t width = h.biWidth, height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
+    if (width <= 0 || width != s.imageWidth || height != s.imageHeight) return false;
+    const std::int64_t rowLength = std::int64_t(dibRowLength(std::uint64_t(width), std::uint64_t(bits)));
+    if (std::int64_t(rows.size()) / rowLength < height) return false;
+    const bool bottomFirst = h.biHeight > 0;
+    source = {rows.data() + (bottomFirst ? (height - 1) * rowLength : 0),
+              std::ptrdiff_t(bottomFirst ? -rowLength : rowLength), int(width), int(height), bits / 8};
+    return true;
+}
+
+// The photo at 100% in its photo-sized surface: every row converted (rows that are absent give
+// black, and so does the whole surface when no photo is loaded).
+void makeFullImageSurface(ViewerState& s, Surface spare) {
+    bool reused = false;
+    s.fullImageSurface = reuseOrMake(std::move(spare), s.imageWidth, s.imageHeight, reused);
+    s.fullImagePending = 0;
+    if (!s.fullImageSurface) return;
+    RowConversion conversion;
+    if (prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion))
+        convertRows(s.fullImageSurface, conversion, 0, s.fullImageSurface.height);
+    else if (reused)
+        std::memset(s.fullImageSurface.buffer.data(), 0, s.fullImageSurface.buffer.size());
+}
+
+// Makes frameSurface (taking the spare's pages when its size is the same), lays the photo out,
+// stretches it onto windowSurface, fills the borders and captures the result into frameSurface.
+// The stretch reads the photo's rows in place where it can; the photo-sized surface of the
+// full-size view is then made only when that view first asks for it (fullImagePending), which
+// spares every load the first touch of four bytes a pixel.
+void composeFrame(ViewerState& s, Surface spareFrame) {
     // A new frame starts from what the window shows: where nothing is drawn, that stays.
     fitWindowSurface(s);
-    bool frameReused = false, fullReused = false;
+    bool frameReused = false;
     s.frameSurface = reuseOrMake(std::move(spareFrame), s.clientWidth(), s.clientHeight(), frameReused);
-    s.fullImageSurface = reuseOrMake(std::move(spareFull), s.imageWidth, s.imageHeight, fullReused);
-    RowConversion conversion;
-    bool drawn = prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion);
-    if (!drawn && fullReused) std::memset(s.fullImageSurface.buffer.data(), 0, s.fullImageSurface.buffer.size());
 
     applyViewLayout(s);
+    StretchSource source;
+    bool drawn = rowsAsStretchSource(s, source);
     if (drawn) {
-        // The stretch reads the photo's own rows when they are all there in a form it reads (fewer
-        // bytes than the surface), each just after the conversion has brought it into the cache;
-        // otherwise it reads the converted surface. Rows it does not need are converted afterwards.
-        const int width = s.fullImageSurface.width, height = s.fullImageSurface.height;
-        const bool fromRows = (conversion.bits == 24 || conversion.bits == 32) && conversion.firstY == 0 &&
-                              conversion.endY == height && conversion.imageRows == height && conversion.width == width &&
-                              s.bitmapInfo.header.biWidth == width;
-        StretchSource source = surfaceSource(s.fullImageSurface);
-        if (fromRows) {
-            const std::int64_t firstIndex = conversion.bottomFirst ? conversion.imageRows - 1 : 0;
-            source = {conversion.rows.data() + firstIndex * conversion.rowLength,
-                      std::ptrdiff_t(conversion.bottomFirst ? -conversion.rowLength : conversion.rowLength), width, height,
-                      conversion.bits / 8};
-        }
-        int converted = 0;
-        stretchAreaAverage(source, s.windowSurface, s.destLeft, s.destTop, s.destRight, s.destBottom, bestStretchKernel(),
-                           [&](int, int to) {
-                               if (to <= converted) return;
-                               convertRows(s.fullImageSurface, conversion, converted, to);
-                               converted = to;
-                           });
-        convertRows(s.fullImageSurface, conversion, converted, height);
+        s.fullImagePending = 1;
+    } else {
+        makeFullImageSurface(s, {});
+        RowConversion conversion;
+        drawn = s.fullImageSurface &&
+                prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion);
+        source = surfaceSource(s.fullImageSurface);
     }
+    if (drawn)
+        stretchAreaAverage(source, s.windowSurface, s.destLeft, s.destTop, s.destRight, s.destBottom, bestStretchKernel());
     BorderFills fills = borderFills(s);
     for (int i = 0; i < fills.count; ++i) fillRect(s.windowSurface, fills.rects[std::size_t(i)], s.borderBrush);
 
@@ -115,6 +136,7 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
     fitWindowSurface(s);
     if (s.fullSizeView) {
         // The photo at 100%; the strip is not drawn over it.
+        if (s.fullImagePending) makeFullImageSurface(s, {});
         if (s.fullImageSurface) copyFrom(s.windowSurface, s.fullImageSurface, s.fullViewX, s.fullViewY, s.borderBrush);
     } else {
         if (s.frameSurface) copyFrom(s.windowSurface, s.frameSurface, 0, 0, s.borderBrush);
@@ -132,9 +154,19 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
 
 void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     if (s.reloadPending) {
-        // The reload gives up the previous frame's surfaces; same-sized new ones take their pages.
+        // The reload gives up the previous frame's surfaces and turned copy; a same-sized frame
+        // and turned copy take their pages. The turned copy is worth keeping only for a photo
+        // shown turned.
         Surface spareFrame = std::move(s.frameSurface);
-        Surface spareFull = std::move(s.fullImageSurface);
+        if (!spareFrame) {
+            // The first frame: its two screen-sized surfaces are made and their pages touched now,
+            // while the photo decoded at start may still be on its way.
+            fitWindowSurface(s);
+            spareFrame = makeSurface(s.clientWidth(), s.clientHeight());
+            if (spareFrame) std::memset(spareFrame.buffer.data(), 0, spareFrame.buffer.size());
+        }
+        PageBuffer spareTurned;
+        if (s.rotated) spareTurned = std::move(s.rotatedPixels);
         s.frameSurface.release();
         s.fullImageSurface.release();
         switch (loadCurrentPhoto(s, ws)) {
@@ -145,10 +177,18 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         case LoadOutcome::NothingLoaded:
             break;
         }
-        if (s.rotated) makeTurnedCopy(s);
-        composeFrame(s, std::move(spareFrame), std::move(spareFull));
+        if (s.pixelsFromFileBytes) {
+            // The photo's own decode, kept for the next reload: turned (or back) where it lies,
+            // in one pass with no second buffer.
+            if ((s.rotated != 0) != (s.pixelsTurned != 0) && turnPixelsInPlace(s)) s.pixelsTurned ^= 1;
+        } else if (s.rotated) {
+            makeTurnedCopy(s, std::move(spareTurned));
+        }
+        composeFrame(s, std::move(spareFrame));
     }
     presentFrame(s, ws);
+    // The frame is on screen: the worker may take the next photo meanwhile.
+    startDecodeAhead(s);
     if (s.showMenuHint) {
         // Cleared first: a repaint while the box is open shows no second hint.
         s.showMenuHint = 0;

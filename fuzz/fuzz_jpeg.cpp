@@ -98,12 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < kCaptionFieldCount; ++i) s->captionFields.flag(i) = 1;
 
     paintMainWindow(*s, ws);
+    // The full-size view makes the photo-sized surface from the rows shown.
+    if (ws.presentCount == 1) {
+        s->fullSizeView = 1;
+        paintMainWindow(*s, ws);
+        s->fullSizeView = 0;
+    }
 
     const bool ended = ws.messages.size() == 1 && ws.messages[0] == "was too big\nor it wasn't a JPEG file" &&
                        ws.count("destroyWindow") == 1 && ws.presentCount == 0;
-    const bool shown = ws.messages.empty() && ws.presentCount == 1 && ws.shownWidth == kFrameWidth &&
+    // A JPEG's own decode is turned where it lies (pixelsTurned), never copied.
+    const bool shown = ws.messages.empty() && ws.presentCount == 2 && ws.shownWidth == kFrameWidth &&
                        ws.shownHeight == kFrameHeight && s->pixels && s->imageWidth > 0 && s->imageHeight > 0 &&
-                       s->pixels.size() >= std::size_t(s->imageByteSize) && (!s->rotated || s->rotatedPixels) &&
+                       s->pixels.size() >= std::size_t(s->imageByteSize) &&
+                       (s->rotated ? s->pixelsTurned && !s->rotatedPixels : !s->pixelsTurned) &&
                        s->fullImageSurface.width == s->imageWidth && s->fullImageSurface.height == s->imageHeight;
     if (ended == shown) std::abort();
     return 0;

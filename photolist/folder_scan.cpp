@@ -106,6 +106,7 @@ void addPhotoName(ViewerState& s, std::string_view name) {
 void scanFolder(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
     for (NameBuffer& name : s.photoNames) name.fill('\0');
     s.photoCount = 0;
+    ++s.listGeneration;
     for (std::string_view extension : {std::string_view(".jpg"), std::string_view(".bmp")}) {
         // Only the names that can still be listed are kept; the rest are only counted.
         os::MatchingNames found = os::findMatchingNames(extension, std::size_t(kMaxPhotos - s.photoCount));

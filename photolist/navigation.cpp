@@ -32,6 +32,7 @@ void showPhoto(ViewerState& s, WindowSystem& ws) {
 // rebuild starts centred again.
 void nextPhoto(ViewerState& s, WindowSystem& ws) {
     resetScrollState(s);
+    s.stepDirection = 1;
     if (s.currentIndex >= s.photoCount - 1) return;
     ++s.currentIndex;
     showPhoto(s, ws);
@@ -39,6 +40,7 @@ void nextPhoto(ViewerState& s, WindowSystem& ws) {
 
 void previousPhoto(ViewerState& s, WindowSystem& ws) {
     resetScrollState(s);
+    s.stepDirection = -1;
     if (s.currentIndex <= 0) return;
     --s.currentIndex;
     showPhoto(s, ws);
@@ -47,6 +49,7 @@ void previousPhoto(ViewerState& s, WindowSystem& ws) {
 void firstPhoto(ViewerState& s, WindowSystem& ws) {
     resetScrollState(s);
     if (listIsEmpty(s)) return;
+    s.stepDirection = 1;  // from the first photo the only way is forward
     s.currentIndex = 0;
     showPhoto(s, ws);
 }
@@ -54,6 +57,7 @@ void firstPhoto(ViewerState& s, WindowSystem& ws) {
 void lastPhoto(ViewerState& s, WindowSystem& ws) {
     resetScrollState(s);
     if (listIsEmpty(s)) return;
+    s.stepDirection = -1;
     s.currentIndex = s.photoCount - 1;
     showPhoto(s, ws);
 }
@@ -77,6 +81,7 @@ void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     s.photoNames[std::size_t(last)].fill('\0');
     if (s.currentIndex == last) --s.currentIndex;
     --s.photoCount;
+    ++s.listGeneration;  // a photo decoded ahead named a place in the old list
 
     // The pan offsets and the half turn carry over to the photo that takes this one's place.
     s.reloadPending = 1;

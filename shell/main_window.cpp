@@ -2,6 +2,7 @@
 
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
+#include "decode/decode_ahead.h"
 #include "display/full_size_view.h"
 #include "display/paint.h"
 #include "photolist/folder_scan.h"
@@ -42,6 +43,8 @@ void startUp(ViewerState& s, WindowSystem& ws, WindowHandle window) {
 }
 
 void shutDown(ViewerState& s, WindowSystem& ws) {
+    dropDecodeAhead(s);
+    s.ahead.worker.stop();
     s.fileBytes.release();
     s.pixels.release();
     s.rotatedPixels.release();
@@ -122,6 +125,10 @@ bool copyCommandLine(ViewerState& s, std::string_view commandLine) {
     s.startPath[length] = '\0';
     s.startPathLength = length;
     return true;
+}
+
+void startReadingStartPhoto(ViewerState& s) {
+    if (s.startPathLength != 0) startDecodeAheadOfStartPhoto(s, s.startPath.data());
 }
 
 int runViewer(ViewerState& s, WindowSystem& ws) {

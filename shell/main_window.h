@@ -20,6 +20,11 @@ std::intptr_t defaultWindowProc(WindowSystem& ws, WindowHandle window, Msg messa
 // startPath left empty, when the path does not fit its buffer.
 bool copyCommandLine(ViewerState& state, std::string_view commandLine);
 
+// Starts reading and decoding the photo the command line names on the worker, so that it runs
+// while the window system starts; the first paint takes the result when the bytes it reads itself
+// are the same. Nothing when the command line is empty.
+void startReadingStartPhoto(ViewerState& state);
+
 // Creates the main window (which runs the start-up), shows it and runs the message loop; returns
 // the process's exit code.
 int runViewer(ViewerState& state, WindowSystem& ws);

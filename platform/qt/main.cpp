@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The photo is read and decoded beside Qt's start, which takes about as long.
+    glimmora::startReadingStartPhoto(*state);
+
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     qInstallMessageHandler(startupMessageHandler);

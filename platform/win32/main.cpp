@@ -13,6 +13,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         ::MessageBoxA(nullptr, "The photo path is longer than a path can be (259 characters).", "Glimmora", MB_OK);
         return 1;
     }
+    glimmora::startReadingStartPhoto(*state);
     glimmora::win32::Win32WindowSystem ws(instance);
     return glimmora::runViewer(*state, ws);
 }

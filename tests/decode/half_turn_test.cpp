@@ -82,6 +82,13 @@ TEST(HalfTurn, EveryFormTurnsPixelsWholeAndTwiceIsTheOriginal) {
         }
         auto back = withRows(c.width, c.height, c.bits, once);
         EXPECT_EQ(turnedBytes(*back), rows);
+
+        // Turned where they lie: the same bytes as the copy, pads untouched, and back again.
+        auto inPlace = withRows(c.width, c.height, c.bits, rows);
+        ASSERT_TRUE(turnPixelsInPlace(*inPlace));
+        EXPECT_EQ(Bytes(inPlace->pixels.data(), inPlace->pixels.data() + rows.size()), once);
+        ASSERT_TRUE(turnPixelsInPlace(*inPlace));
+        EXPECT_EQ(Bytes(inPlace->pixels.data(), inPlace->pixels.data() + rows.size()), rows);
     }
 }
 
@@ -110,6 +117,8 @@ TEST(HalfTurn, NoPixelsNoCopy) {
     auto s = withRows(4, 4, 24, Bytes(47, 1));
     makeTurnedCopy(*s);
     EXPECT_FALSE(s->rotatedPixels);
+    EXPECT_FALSE(turnPixelsInPlace(*s));
+    EXPECT_EQ(s->pixels.data()[0], 1);
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ std::vector<unsigned char> plainBitmap(int w, int h, std::uint32_t colour) {
     return bitmapFile(w, h, [colour](int, int) { return colour; });
 }
 
+// The photo-sized surface of the full-size view, as a copying repaint during that view makes it.
+const Surface& fullSizeSurface(Viewer& v) {
+    v.s->fullSizeView = 1;
+    v.paint();
+    v.s->fullSizeView = 0;
+    return v.s->fullImageSurface;
+}
+
 TEST(Paint, ACentredPhotoWithItsFourBorders) {
     Viewer v(1920, 1080, {{"a.bmp", plainBitmap(640, 480, rgb(200, 100, 50))}});
     v.paint();
@@ -67,12 +75,16 @@ TEST(Paint, ACentredPhotoWithItsFourBorders) {
         {960, 780, kBorder},           {0, 0, kBorder},                {1919, 1079, kBorder},
     };
     for (const Probe& p : probes) EXPECT_EQ(v.at(p.x, p.y), p.colour) << p.x << "," << p.y;
-    // The frame is kept as composed, and the full-size surface holds the photo at 100%.
+    // The frame is kept as composed. The full-size surface is made when that view first asks for
+    // it, and holds the photo at 100%.
     ASSERT_TRUE(v.s->frameSurface);
     EXPECT_EQ(std::memcmp(v.s->frameSurface.buffer.data(), v.ws.shown.data(), v.s->frameSurface.buffer.size()), 0);
-    ASSERT_TRUE(v.s->fullImageSurface);
-    EXPECT_EQ(v.s->fullImageSurface.width, 640);
-    EXPECT_EQ(v.s->fullImageSurface.row(479)[639], rgb(200, 100, 50));
+    EXPECT_FALSE(v.s->fullImageSurface);
+    const Surface& full = fullSizeSurface(v);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full.width, 640);
+    EXPECT_EQ(full.row(479)[639], rgb(200, 100, 50));
+    EXPECT_EQ(v.ws.shownPixel(0, 0), rgb(200, 100, 50));
 }
 
 TEST(Paint, BordersAreFilledLeftRightTopBottomUnderTheirTests) {
@@ -123,11 +135,12 @@ TEST(Paint, TheFullSizeSurfaceHoldsEveryRowWhenOnlySomeAreOnScreen) {
         v.s->scrollY = scrollY;
         v.paint();
         EXPECT_EQ(v.s->destTop, -5 + scrollY);
-        for (int y : {0, 1, 9, 10, 40, 69, 70, 79})
-            for (int x : {0, 41, 79}) ASSERT_EQ(v.s->fullImageSurface.row(y)[x], colour(x, y)) << x << "," << y;
         // Screen row 0 shows photo rows 2(5 - scrollY) and the next; its mean green says so.
         unsigned green = (v.at(20, 0) >> 8) & 0xFF;
         EXPECT_NEAR(double(green), 3.0 * (2 * (5 - scrollY) + 0.5), 1.0);
+        const Surface& full = fullSizeSurface(v);
+        for (int y : {0, 1, 9, 10, 40, 69, 70, 79})
+            for (int x : {0, 41, 79}) ASSERT_EQ(full.row(y)[x], colour(x, y)) << x << "," << y;
     }
 }
 
@@ -163,7 +176,7 @@ TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
     // A reload does read it.
     v.reload();
     EXPECT_EQ(v.at(160, 120), rgb(250, 250, 250));
-    EXPECT_EQ(v.s->fullImageSurface.row(47)[63], rgb(250, 250, 250));
+    EXPECT_EQ(fullSizeSurface(v).row(47)[63], rgb(250, 250, 250));
 }
 
 TEST(Paint, TheHintFollowsTheFirstCompletedRepaintOnly) {
@@ -299,7 +312,7 @@ TEST(Paint, ATurnedPhotoIsDrawnTurned) {
     v.paint();
     EXPECT_EQ(v.at(0, 10), rgb(0, 0, 255));
     EXPECT_EQ(v.at(39, 10), rgb(255, 0, 0));
-    EXPECT_EQ(v.s->fullImageSurface.row(0)[0], rgb(0, 0, 255));
+    EXPECT_EQ(fullSizeSurface(v).row(0)[0], rgb(0, 0, 255));
 }
 
 TEST(Paint, AResizedWindowGetsASurfaceOfItsNewSize) {

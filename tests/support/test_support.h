@@ -16,7 +16,13 @@ inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
 
 namespace glimmora::testing {
 
-inline std::unique_ptr<ViewerState> freshState() { return std::make_unique<ViewerState>(); }
+// A fresh record whose work ahead runs at once, on the test's own thread, so that no test
+// depends on timing; tests of the work ahead choose another mode.
+inline std::unique_ptr<ViewerState> freshState() {
+    auto state = std::make_unique<ViewerState>();
+    state->ahead.worker.setMode(Worker::Mode::Inline);
+    return state;
+}
 
 // A new empty folder under the system's temporary folder, removed with everything in it at the
 // end; the current directory and GLIMMORA_INSTALL_DIR are put back as they were.

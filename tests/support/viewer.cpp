@@ -16,6 +16,10 @@ void createdWindow(ViewerState& s, FakeWindowSystem& ws, int clientWidth, int cl
     s.clientRect = Rect{0, 0, clientWidth, clientHeight};
     s.borderBrush = kBorderColour;
     s.showMenuHint = 0;  // the tests that look for the hint ask for it
+    // The JPEG header template, as creation leaves it.
+    s.jpegInfoHeader.biSize = 40;
+    s.jpegInfoHeader.biPlanes = 1;
+    s.jpegInfoHeader.biBitCount = 24;
 }
 
 void list(ViewerState& s, const std::vector<std::string>& names) {

@@ -1,0 +1,46 @@
+#pragma once
+// One thread beside the window's that runs one job at a time, for work done ahead of the user.
+// The window's thread hands a job over with `post` and waits for it with `wait`; whatever the job
+// writes belongs to it from the post until the wait has returned.
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace glimmora {
+
+class Worker {
+public:
+    // How jobs run. Tests choose Inline (a post runs its job at once, on the caller's thread) or
+    // Held (a post only keeps the job; `wait` runs it on the caller's thread), so that nothing in
+    // them depends on timing.
+    enum class Mode { Thread, Inline, Held };
+
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() { stop(); }
+
+    void setMode(Mode mode) { mode_ = mode; }
+    // Runs `job` once the previous one has ended; the thread starts at the first post.
+    void post(std::function<void()> job);
+    // Returns once no job is running or waiting.
+    void wait();
+    // Waits, then ends the thread; a later post starts a new one.
+    void stop();
+    // True while a job is posted and not yet over.
+    bool busy();
+
+private:
+    void run();
+
+    Mode mode_ = Mode::Thread;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;  // posted and not yet started
+    bool running_ = false;       // a job is running on the thread
+    bool quitting_ = false;
+    std::thread thread_;
+};
+
+}  // namespace glimmora

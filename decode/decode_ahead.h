@@ -1,0 +1,31 @@
+#pragma once
+// The photo decoded ahead of the user, on the worker beside the window's thread: after every
+// frame the neighbour in the direction of the last step, and at start the photo named on the
+// command line while the toolkit starts. Its pixels stand for a decode only when the bytes the
+// load reads itself are the very bytes they came from (decode/kept_decode.h); whatever else
+// happens, the load runs as it would without it.
+#include "base/viewer_state.h"
+#include "decode/kept_decode.h"
+
+namespace glimmora {
+
+// Starts decoding the neighbour of the current photo in the direction of the last step, unless
+// it is the photo ahead already; gives up a photo ahead that is no longer that neighbour. Only
+// JPEGs are decoded ahead (a bitmap's load is a copy), and only one that fits the memory budget
+// beside the photo shown. Called once the frame is on screen.
+void startDecodeAhead(ViewerState& state);
+
+// Starts reading and decoding the photo at `path` (as given at start, before the list exists);
+// the first load takes it when it reads the same bytes.
+void startDecodeAheadOfStartPhoto(ViewerState& state, const char* path);
+
+// Before the current photo's file is opened: when the photo ahead is the current one, waits for
+// its decode to end (a decode half done is finished, not started again) and hands it over;
+// when it is neither the current photo nor the neighbour that would be wanted next, gives it up.
+// The result holds no decode otherwise.
+KeptDecode settleDecodeAhead(ViewerState& state);
+
+// Gives up the photo ahead, waiting the few moments its decode takes to stop.
+void dropDecodeAhead(ViewerState& state);
+
+}  // namespace glimmora

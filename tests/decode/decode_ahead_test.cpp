@@ -1,0 +1,372 @@
+// The photo decoded ahead of the user and the reuse of a photo's own pixels on a reload, through
+// the recording fake: what the screen shows is always what a load of the file as it is now shows.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/os.h"
+#include "controls/menu_bar.h"
+#include "decode/decode_ahead.h"
+#include "shell/main_window.h"
+#include "tests/support/viewer.h"
+
+namespace glimmora {
+namespace {
+
+using testing::Viewer;
+using Bytes = std::vector<unsigned char>;
+
+constexpr int kScreenWidth = 320, kScreenHeight = 240;
+
+std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+
+// A 64 x 48 JPEG (4:4:4, quality 95) whose pixel (x, y) is colour(x, y).
+Bytes jpegOf(const std::function<std::uint32_t(int, int)>& colour, int w = 64, int h = 48) {
+    std::vector<unsigned char> rgbRows(std::size_t(w) * std::size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = colour(x, y);
+            unsigned char* p = &rgbRows[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
+            p[0] = (unsigned char)(c >> 16);
+            p[1] = (unsigned char)(c >> 8);
+            p[2] = (unsigned char)c;
+        }
+    tjhandle tj = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(tj, rgbRows.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+    Bytes bytes(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(tj);
+    return bytes;
+}
+
+Bytes plainJpeg(std::uint32_t colour) {
+    return jpegOf([colour](int, int) { return colour; });
+}
+
+const std::uint32_t kRed = rgb(200, 30, 30), kGreen = rgb(30, 200, 30), kBlue = rgb(30, 30, 200),
+                    kYellow = rgb(200, 200, 30), kGrey = rgb(128, 128, 128);
+
+// Within a few levels on every channel: a JPEG's solid colour comes back nearly, not exactly.
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 4) return false;
+    return true;
+}
+
+// The colour at the screen's centre, where every photo here lies.
+std::uint32_t centre(const Viewer& v) { return v.at(kScreenWidth / 2, kScreenHeight / 2); }
+
+// A key and the repaint it asks for.
+void press(Viewer& v, std::uint32_t key) {
+    v.key(key);
+    if (v.ws.paintPending) {
+        v.ws.paintPending = false;
+        v.paint();
+    }
+}
+
+// The repaint a command asked for.
+void repaint(Viewer& v) {
+    if (v.ws.paintPending) {
+        v.ws.paintPending = false;
+        v.paint();
+    }
+}
+
+// a, b, c and d, red, green, blue and yellow; `start` shown (painted) with its neighbour ahead.
+struct Folder : Viewer {
+    explicit Folder(int start = 0, int count = 4)
+        : Viewer(kScreenWidth, kScreenHeight, photos(count)) {
+        s->currentIndex = start;
+        paint();
+    }
+    static std::vector<testing::PhotoFile> photos(int count) {
+        const std::vector<testing::PhotoFile> all = {
+            {"a.jpg", plainJpeg(kRed)}, {"b.jpg", plainJpeg(kGreen)}, {"c.jpg", plainJpeg(kBlue)}, {"d.jpg", plainJpeg(kYellow)}};
+        return {all.begin(), all.begin() + count};
+    }
+    void step(std::uint32_t key) { press(*this, key); }
+    std::string ahead() const { return s->ahead.active ? s->ahead.name : std::string("(none)"); }
+};
+
+TEST(DecodeAhead, AStepTakesThePhotoDecodedAheadAndTheNextOneFollows) {
+    Folder v;
+    EXPECT_TRUE(near(centre(v), kRed)) << std::hex << centre(v);
+    EXPECT_EQ(v.s->jpegDecodes, 1);
+    EXPECT_EQ(v.ahead(), "b.jpg");
+    EXPECT_TRUE(v.s->ahead.decoded);
+
+    v.step(Key::Right);
+    EXPECT_TRUE(near(centre(v), kGreen));
+    EXPECT_EQ(v.s->jpegDecodes, 1);  // b came from the worker
+    EXPECT_EQ(v.ahead(), "c.jpg");
+    // Space and the wheel step forward like Right.
+    v.step(Key::Space);
+    EXPECT_TRUE(near(centre(v), kBlue));
+    EXPECT_EQ(v.s->jpegDecodes, 1);
+    EXPECT_EQ(v.s->ahead.decodes, 3);
+    // The caption and the name come from the bytes read for the step, as ever.
+    EXPECT_STREQ(v.s->photoNames[std::size_t(v.s->currentIndex)].data(), "c.jpg");
+    EXPECT_EQ(v.s->captionText[kCaptionLength], '\0');
+}
+
+// Changed on disk between the decode ahead and the step: the step shows what a load of the file
+// as it is now shows, exactly.
+TEST(DecodeAhead, APhotoChangedOnDiskSinceItWasDecodedAheadShowsAsItIsNow) {
+    const Bytes stripes = jpegOf([](int x, int y) { return rgb(unsigned(4 * x), unsigned(5 * y), unsigned(x ^ y) * 3); });
+    struct Case {
+        const char* name;
+        std::function<void(Viewer&)> change;  // what happens to b.jpg on disk
+    } cases[] = {
+        {"replaced by another picture", [](Viewer& v) { v.scratch->write("b.jpg", plainJpeg(kGrey)); }},
+        {"replaced by a bitmap", [](Viewer& v) {
+             Bytes bmp(54 + 4 * 2, 0);
+             bmp[0] = 'B', bmp[1] = 'M', bmp[2] = 62, bmp[10] = 54, bmp[14] = 40, bmp[18] = 2, bmp[22] = 1, bmp[26] = 1,
+             bmp[28] = 24;
+             v.scratch->write("b.jpg", bmp);
+         }},
+        {"deleted", [](Viewer& v) { std::filesystem::remove(*v.scratch / "b.jpg"); }},
+        {"cut short in its header", [](Viewer& v) {
+             const Bytes whole = plainJpeg(kGreen);
+             v.scratch->write("b.jpg", Bytes(whole.begin(), whole.begin() + 40));
+         }},
+        {"cut short in its picture",
+         [&stripes](Viewer& v) { v.scratch->write("b.jpg", Bytes(stripes.begin(), stripes.begin() + long(stripes.size() / 2))); }},
+        {"left as it was", [](Viewer&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder v;
+        ASSERT_TRUE(v.s->ahead.decoded);
+        c.change(v);
+        v.step(Key::Right);
+
+        // The same folder as it is now, b loaded by a viewer that decoded nothing ahead and keeps
+        // no pixels, after the same photo a.
+        Viewer fresh(kScreenWidth, kScreenHeight, {{"a.jpg", plainJpeg(kRed)}});
+        fresh.paint();
+        fresh.s->pixelsFromFileBytes = 0;
+        if (testing::fileExists(*v.scratch / "b.jpg")) {
+            fresh.scratch->write("b.jpg", testing::readFile(*v.scratch / "b.jpg"));
+            std::snprintf(fresh.s->photoNames[1].data(), kNameSize, "b.jpg");
+        } else {
+            std::snprintf(fresh.s->photoNames[1].data(), kNameSize, "gone.jpg");
+        }
+        fresh.s->photoCount = 2;
+        press(fresh, Key::Right);
+
+        EXPECT_EQ(v.ws.messages, fresh.ws.messages);
+        EXPECT_EQ(v.ws.count("destroyWindow"), fresh.ws.count("destroyWindow"));
+        EXPECT_EQ(v.s->exitCode, fresh.s->exitCode);
+        EXPECT_EQ(v.ws.presentCount, fresh.ws.presentCount);
+        EXPECT_EQ(v.ws.shown, fresh.ws.shown);
+        EXPECT_EQ(bool(v.s->pixels), bool(fresh.s->pixels));
+        EXPECT_EQ(v.s->jpegDecodes, std::string(c.name) == "left as it was" ? 1 : fresh.s->jpegDecodes);
+        if (std::string(c.name) == "replaced by another picture") {
+            EXPECT_TRUE(near(centre(v), kGrey));
+        }
+    }
+}
+
+TEST(DecodeAhead, AStepAgainstTheGuessShowsThePhotoSteppedTo) {
+    Folder v(1);  // b, with c ahead
+    EXPECT_EQ(v.ahead(), "c.jpg");
+    v.step(Key::Left);
+    EXPECT_TRUE(near(centre(v), kRed));
+    EXPECT_EQ(v.s->jpegDecodes, 2);
+    EXPECT_EQ(v.ahead(), "(none)");  // nothing lies before the first photo
+    v.step(Key::Right);
+    EXPECT_TRUE(near(centre(v), kGreen));
+    EXPECT_EQ(v.ahead(), "c.jpg");
+    // Backspace, Page Up and Up step back: the photo ahead is then the one before.
+    v.step(Key::Right);
+    v.step(Key::Back);
+    EXPECT_TRUE(near(centre(v), kGreen));
+    EXPECT_EQ(v.ahead(), "a.jpg");
+    v.step(Key::PageUp);
+    EXPECT_TRUE(near(centre(v), kRed));
+}
+
+TEST(DecodeAhead, HomeLooksForwardAndEndBack) {
+    Folder v(1);
+    v.step(Key::End);
+    EXPECT_TRUE(near(centre(v), kYellow));
+    EXPECT_EQ(v.ahead(), "c.jpg");
+    v.step(Key::Left);
+    EXPECT_TRUE(near(centre(v), kBlue));
+    v.step(Key::Home);
+    EXPECT_TRUE(near(centre(v), kRed));
+    EXPECT_EQ(v.ahead(), "b.jpg");
+    v.step(Key::Home);  // loads the first photo again, from its own pixels
+    EXPECT_TRUE(near(centre(v), kRed));
+    EXPECT_EQ(v.ahead(), "b.jpg");
+}
+
+TEST(DecodeAhead, DeletionDropsThePhotoAheadDownToAnEmptyList) {
+    Folder v(0, 2);
+    std::snprintf(v.s->currentFolder.data(), kPathSize, "%s", v.scratch->path().c_str());
+    EXPECT_EQ(v.ahead(), "b.jpg");
+    const int decodes = v.s->jpegDecodes;
+    v.step(Key::Delete);  // the fake's trash moves nothing: the list changes, the files stay
+    // b took a's place in a new list: read and decoded anew.
+    EXPECT_TRUE(near(centre(v), kGreen));
+    EXPECT_EQ(v.s->jpegDecodes, decodes + 1);
+    EXPECT_EQ(v.ahead(), "(none)");
+    v.step(Key::Delete);
+    EXPECT_EQ(v.s->currentIndex, -1);
+    EXPECT_EQ(v.ahead(), "(none)");
+    EXPECT_FALSE(v.s->pixels);
+    EXPECT_FALSE(v.s->ahead.fileBytes);
+    EXPECT_FALSE(v.s->ahead.image.pixels);
+    v.step(Key::Right);
+    v.step(Key::End);
+    EXPECT_EQ(v.ahead(), "(none)");
+}
+
+TEST(DecodeAhead, ANewFolderDropsThePhotoAhead) {
+    Folder v;
+    EXPECT_EQ(v.ahead(), "b.jpg");
+    ++v.s->listGeneration;  // as every scan does
+    v.s->reloadPending = 1;
+    v.paint();
+    // The old one was given up; the new list's neighbour is decoded in its place.
+    EXPECT_EQ(v.s->ahead.decodes, 2);
+    EXPECT_EQ(v.ahead(), "b.jpg");
+    EXPECT_EQ(v.s->ahead.listGeneration, v.s->listGeneration);
+}
+
+TEST(DecodeAhead, AStepToAPhotoHalfDecodedFinishesThatDecode) {
+    Folder v;
+    v.s->ahead.worker.setMode(Worker::Mode::Held);  // posted jobs wait until someone waits for them
+    v.step(Key::Right);                               // b from the worker; c posted, not yet run
+    const int worked = v.s->ahead.decodes;
+    EXPECT_EQ(v.ahead(), "c.jpg");
+    EXPECT_TRUE(v.s->ahead.worker.busy());
+    v.step(Key::Right);
+    EXPECT_TRUE(near(centre(v), kBlue));
+    EXPECT_EQ(v.s->jpegDecodes, 1);          // not decoded again on the window's thread
+    EXPECT_EQ(v.s->ahead.decodes, worked + 1);  // the worker's decode, run to its end
+}
+
+TEST(DecodeAhead, APhotoAheadNoLongerWantedIsGivenUpUndecoded) {
+    Folder v(1);
+    v.s->ahead.worker.setMode(Worker::Mode::Held);
+    v.s->reloadPending = 1;
+    v.s->ahead.active = false;  // as if nothing were ahead yet
+    v.paint();                  // c posted, not yet run
+    const int worked = v.s->ahead.decodes;
+    v.step(Key::Left);
+    EXPECT_TRUE(near(centre(v), kRed));
+    EXPECT_EQ(v.s->ahead.decodes, worked);  // it stopped before its decode
+    EXPECT_FALSE(v.s->ahead.worker.busy());
+}
+
+// The real worker thread: whenever it ends its work, every step shows the photo stepped to, since
+// a load waits for the decode it takes and gives up any other.
+TEST(DecodeAhead, OnTheWorkerThreadEveryStepShowsThePhotoSteppedTo) {
+    Folder v;
+    v.s->ahead.worker.setMode(Worker::Mode::Thread);
+    const std::uint32_t colours[] = {kRed, kGreen, kBlue, kYellow};
+    const struct {
+        std::uint32_t key;
+        int index;
+    } route[] = {{Key::Right, 1}, {Key::Right, 2}, {Key::Left, 1}, {Key::End, 3}, {Key::Left, 2},
+                 {Key::Home, 0}, {Key::Space, 1}, {Key::Right, 2}, {Key::Right, 3}, {Key::Back, 2}};
+    for (const auto& step : route) {
+        v.step(step.key);
+        ASSERT_EQ(v.s->currentIndex, step.index);
+        EXPECT_TRUE(near(centre(v), colours[step.index])) << step.index;
+    }
+    dropDecodeAhead(*v.s);
+    EXPECT_FALSE(v.s->ahead.worker.busy());
+}
+
+// Rotate, Fill Screen and pan steps read the file again and compose from the kept pixels when
+// the bytes are the same: the frames equal a fresh load's.
+TEST(KeptPixels, RotateFillScreenAndPanComposeFromThePhotosOwnPixels) {
+    const Bytes halves = jpegOf([](int x, int y) { return x < 32 ? rgb(220, 20, 20) : rgb(20, 20, 220 - unsigned(y)); }, 64, 48);
+    Viewer v(kScreenWidth, kScreenHeight, {{"a.jpg", halves}});
+    v.paint();
+    const std::vector<std::uint32_t> upright = v.ws.shown;
+    EXPECT_EQ(v.s->jpegDecodes, 1);
+
+    rotateCommand(*v.s, v.ws);
+    repaint(v);
+    const std::vector<std::uint32_t> turned = v.ws.shown;
+    EXPECT_NE(turned, upright);
+    // The photo's own rows turn where they lie: no second buffer.
+    const std::uint8_t* rows = v.s->pixels.data();
+    EXPECT_FALSE(v.s->rotatedPixels);
+    fillScreenCommand(*v.s, v.ws);  // stays turned
+    repaint(v);
+    EXPECT_EQ(v.s->pixels.data(), rows);
+    fillScreenCommand(*v.s, v.ws);
+    repaint(v);
+    EXPECT_EQ(v.ws.shown, turned);
+    rotateCommand(*v.s, v.ws);
+    repaint(v);
+    EXPECT_EQ(v.ws.shown, upright);  // twice is the photo as it was, exactly
+    EXPECT_EQ(v.s->pixels.data(), rows);
+
+    fillScreenCommand(*v.s, v.ws);
+    repaint(v);
+    v.ws.ctrlHeld = true;
+    for (std::uint32_t arrow : {Key::Up, Key::Up, Key::Left}) press(v, arrow);
+    EXPECT_EQ(v.s->jpegDecodes, 1);  // none of these decoded
+
+    // A viewer that decodes the same file for this very view shows the same frame.
+    Viewer fresh(kScreenWidth, kScreenHeight, {{"a.jpg", halves}});
+    fresh.s->fillScreen = 1;
+    fresh.s->scrollY = v.s->scrollY;
+    fresh.s->scrollX = v.s->scrollX;
+    fresh.paint();
+    EXPECT_EQ(v.ws.shown, fresh.ws.shown);
+}
+
+TEST(KeptPixels, APhotoChangedOnDiskIsDecodedAgainOnAReload) {
+    Viewer v(kScreenWidth, kScreenHeight, {{"a.jpg", plainJpeg(kRed)}});
+    v.paint();
+    v.scratch->write("a.jpg", plainJpeg(kBlue));
+    rotateCommand(*v.s, v.ws);
+    repaint(v);
+    EXPECT_TRUE(near(centre(v), kBlue));
+    EXPECT_EQ(v.s->jpegDecodes, 2);
+    // The Tintor button gives the pixels up: the next reload decodes.
+    tintorCommand(*v.s, v.ws);
+    v.reload();
+    EXPECT_EQ(v.s->jpegDecodes, 3);
+}
+
+// The command line's photo is read and decoded while the window system starts; the first paint
+// takes it only when the bytes it reads itself are the same.
+TEST(StartPhoto, TheFirstPaintTakesThePhotoDecodedAtStartWhenItsBytesAreTheSame) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed before the first paint" : "unchanged");
+        testing::ScratchFolder scratch;
+        ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
+        scratch.write("a.jpg", plainJpeg(kRed));
+        scratch.write("b.jpg", plainJpeg(kGreen));
+        auto s = testing::freshState();
+        testing::FakeWindowSystem ws;
+        ASSERT_TRUE(copyCommandLine(*s, scratch / "b.jpg"));
+        startReadingStartPhoto(*s);
+        if (changed) scratch.write("b.jpg", plainJpeg(kBlue));
+        runViewer(*s, ws);
+        ASSERT_GT(ws.shownWidth, 0);
+        EXPECT_TRUE(near(ws.shownPixel(ws.shownWidth / 2, ws.shownHeight / 2), changed ? kBlue : kGreen));
+        EXPECT_EQ(s->jpegDecodes, changed ? 1 : 0);
+        EXPECT_EQ(s->stepDirection, 1);
+        EXPECT_EQ(s->ahead.active ? s->ahead.name : "", "");  // b is the last photo: nothing ahead
+        ws.send(testing::FakeWindowSystem::kMain, Msg::Destroy);
+    }
+}
+
+}  // namespace
+}  // namespace glimmora
