@@ -23,7 +23,8 @@ KeptDecode keepCurrentDecode(ViewerState& s) {
     return kept;
 }
 
-void takeDecode(ViewerState& s, KeptDecode& kept) {    s.pixels = std::move(kept.image.pixels);
+void takeDecode(ViewerState& s, KeptDecode& kept) {
+    s.pixels = std::move(kept.image.pixels);
     s.imageWidth = kept.image.imageWidth;
     s.imageHeight = kept.image.imageHeight;
     s.imageByteSize = kept.image.imageByteSize;
