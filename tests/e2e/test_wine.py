@@ -26,8 +26,10 @@ BORDER = (64, 64, 64)
 WIDTH, HEIGHT = 1024, 768
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away.
 EXIF_IN = bytes([1] + [0] * 12)
-# A point below the strip. Xvfb starts the pointer at the centre, where `mousemove --sync` would
-# wait for a move that never comes.
+# A point below the strip. Keys for the viewer's window go to it through the pointer (an X server
+# without a window manager focuses by pointer): focusing it with xdotool first loses a key now and
+# then, as Wine takes the focus over. Xvfb starts the pointer at the centre, where `mousemove
+# --sync` would wait for a move that never comes.
 AWAY = (500, 400)
 # Points on the strip's Options and Tintor buttons at a width of 1024.
 STRIP_Y, OPTIONS_X, TINTOR_X = 12, 749, 819
@@ -71,6 +73,10 @@ class WineViewer(Viewer):
             except BaseException:
                 self.close()
                 raise
+
+
+def window_name(viewer, window):
+    return viewer._tool("xdotool", "getwindowname", str(window)).stdout.decode().strip()
 
 
 def centred_box(width, height):
@@ -143,9 +149,10 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             # deletes the file outright).
             os.makedirs(os.path.join(v.home, ".local", "share"))
             v.start()
-            main = v.wait_window()[0]
+            v.wait_window()
             v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
-            v.key("Delete", window=main)
+            v.move(*AWAY)
+            v.key("Delete")
             box = v.wait_window(count=2)[-1]
             v.key("Return", window=box)  # Yes is the default button
             v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
@@ -172,7 +179,7 @@ def case_too_long_path_is_refused(exe, prefix):
         check(len(windows_path(long_path)) > 259, f"the path is {len(windows_path(long_path))} characters")
         with WineViewer(exe, prefix, long_path, settings={"Exif.dta": EXIF_IN}) as v:
             box = v.wait_window()[-1]
-            title = v._tool("xdotool", "getwindowname", str(box)).stdout.decode().strip()
+            title = window_name(v, box)
             check(title == "Glimmora", f"the message box's title {title!r}")
             check(v.geometry(box)[2:] != (WIDTH, HEIGHT), "a box, not the viewer's window")
             check(v.screenshot().count((200, 200, 200), tol=2) == 0, "no photo shown")
@@ -209,19 +216,19 @@ def case_options_opens_the_caption_dialog(exe, prefix):
     with scratch() as folder:
         grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
         with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}) as v:
-            main = v.wait_window()[0]
+            v.wait_window()
             v.move(WIDTH // 2, 5)
             v.wait_screen(lambda im: not im.all_near(BORDER, tol=1, box=(0, 0, WIDTH, 25)), what="the strip")
             v.click(1, OPTIONS_X, STRIP_Y)
             dialog = v.wait_window(count=2)[-1]
-            title = v._tool("xdotool", "getwindowname", str(dialog)).stdout.decode().strip()
+            title = window_name(v, dialog)
             check(title == "Show Exif Info", f"the dialog's title {title!r}")
             # The focus starts on OK; Cancel, then the boxes follow in the tab order.
             v.key("Tab", "Tab", "space", "Tab", "space", "Return", window=dialog)
             poll(lambda: len(v.windows()) == 1, 30, "the dialog to close")
             v.move(*AWAY)
             v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg without the strip")
-            v.key("alt+F4", window=main)
+            v.key("alt+F4")
             check(v.wait_exit() == 0, "exit code")
             saved = v.settings_file("Exif.dta")
             check(saved == bytes([0, 1] + [0] * 11), f"Exif.dta after the dialog {saved!r}")
@@ -229,7 +236,8 @@ def case_options_opens_the_caption_dialog(exe, prefix):
 
 def case_tintor_gets_the_name_as_one_argument(exe, prefix):
     """Tintor.exe beside glimmora.exe is started with the photo's name, spaces, quotes and the
-    characters a command interpreter acts on included, as its one argument, in the photo's folder."""
+    characters a command interpreter acts on included, as its one argument, in the photo's folder.
+    (A Windows name holds no double quote: the quotes are single ones.)"""
     with scratch() as folder:
         photos = os.path.join(folder, "odd folder")
         program = os.path.join(folder, "program")
