@@ -135,18 +135,44 @@ echo "windows build done after $((SECONDS - started))s"
 export WINEPREFIX="$out/wineprefix"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=-all
+# The Wine server and the prefix's services (services.exe, explorer.exe, winedevice.exe...) keep
+# the standard error of the program that started them open until they end. Started by a test
+# program, they would hold ctest's pipe of that test, which then never ends (until the time
+# limit) although its program has. So one server is started here, persistent, and the services
+# with it, all with their output on /dev/null, before any test; and ended whatever happens.
+# The services include the desktop process (explorer.exe /desktop), which picks the graphics
+# driver for every program of the server: started with no X display, it picks none, and the next
+# program's windows are never made; and its screen's size is the screen size every program of
+# the server sees. It gets an X server of its own for the whole session, of the size of the
+# end-to-end tests' screens (tests/e2e/test_wine.py), which show their windows on screens of
+# their own.
+wineserver -k >/dev/null 2>&1 || true   # a server left by an earlier run or by wineboot
+wineserver -w >/dev/null 2>&1 || true
+desktop_xvfb=""
+end_session() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  [ -z "$desktop_xvfb" ] || kill "$desktop_xvfb" 2>/dev/null || true
+}
+trap end_session EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1 || true  # wineboot's server ends once idle: the next one persists
   echo "wine prefix made after $((SECONDS - started))s"
 fi
-wineserver -p || true  # one server for every test program, so each starts in a fraction of a second
-# The prefix's own start-up (its services) runs with the first program: let it finish before the
-# tests start, so that none of them waits for it.
-wine cmd /c exit >/dev/null 2>&1 || true
+display_file=$(mktemp)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
+desktop_xvfb=$!
+for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.1; done
+desktop_display=":$(tr -d '\n' <"$display_file")"
+rm -f "$display_file"
+[ "$desktop_display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+wineserver -p </dev/null >/dev/null 2>&1
+DISPLAY="$desktop_display" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 status=0
 # The unit tests side by side, then the programs on screen one at a time: Wine keeps one
 # foreground window for all the programs of a server.
 (cd "$out/glimmora" && ctest --output-on-failure -j2 -L unit) || status=1
 (cd "$out/glimmora" && ctest --output-on-failure -L e2e) || status=1
-wineserver -k || true
+echo "windows tests done after $((SECONDS - started))s"
 exit $status

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine and runs every test: the fuzz targets for a bounded time, the
-# unit and end-to-end tests, the install and the .deb, then the tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer. A failing stage does not stop the later ones; the script fails at
-# the end when any stage failed.
+# unit and end-to-end tests, the install and the .deb, the tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then the Windows build (glimmora.exe and its installer,
+# cross-built and tested under Wine). A failing stage does not stop the later ones; the script
+# fails at the end when any stage failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz_seconds=${FUZZ_SECONDS:-30}
@@ -46,6 +47,10 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" build-asan -DGLIMMORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ctest --output-on-failure -j2) || failed+=("tests under the sanitizers")
 echo "sanitizer tests done after ${SECONDS}s"
+
+echo "== Windows: cross-built, its unit and end-to-end tests and the installer under Wine"
+"$root/scripts/build-windows.sh" || failed+=("windows")
+echo "windows done after ${SECONDS}s"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"

@@ -28,6 +28,7 @@ bool routedToTheCore(UINT message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
+    case WM_MOUSEWHEEL:  // the turn in wParam's high word, as the core reads it
         return true;
     default:
         return false;
@@ -174,6 +175,16 @@ void Win32WindowSystem::setWindowText(WindowHandle window, std::string_view text
 void Win32WindowSystem::setFocus(WindowHandle window) { ::SetFocus(hwndOf(window)); }
 
 bool Win32WindowSystem::isCtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// The desktop's scale as the program's manifest lets it see it (DPI-aware, so nothing is
+// stretched behind its back): 96 dots an inch is 1.
+double Win32WindowSystem::scaleFactor(WindowHandle window) {
+    HDC dc = ::GetDC(hwndOf(window));
+    if (!dc) return 1.0;
+    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+    ::ReleaseDC(hwndOf(window), dc);
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
 
 void Win32WindowSystem::pause(int milliseconds) { ::Sleep(DWORD(milliseconds)); }
 

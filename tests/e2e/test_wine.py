@@ -1,27 +1,38 @@
 """glimmora.exe end to end under Wine, on the pixels of a private Xvfb screen, as the Linux tests
 judge the Qt program: the photo at its exact rectangle with the border colour around it, the next
-photo, the strip, the full-size view, Delete into the trash, and Alt+F4 with the settings written.
+photo and the wheel, the strip, the full-size view, Delete into the trash, Alt+F4 with the settings
+written; a path too long refused, the open dialog at the start, Options and its dialog, Tintor.exe
+started with the name as one argument. Then the installer, run silently, installs the program,
+which finds its settings folder in the registry, and uninstalls it.
 
 Usage: test_wine.py GLIMMORA_EXE WINEPREFIX CASE   (the installer case: the installer's path)
-The prefix must exist (scripts/build-windows.sh makes it); Wine sees the scratch folders through
-its drive Z:. Then the installer, run silently, installs the program, which finds its settings
-folder in the registry, and uninstalls it.
-"""
+The prefix must exist and its server run, with the desktop process on an X server of its own
+(scripts/build-windows.sh does both); Wine sees the scratch folders through its drive Z:. The
+Tintor case copies the program that GLIMMORA_TEST_TINTOR_STAND_IN names beside glimmora.exe."""
 
 import os
+import shutil
 import struct
 import subprocess
 import sys
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import HarnessError, Viewer, grey_jpeg, poll, scratch  # noqa: E402
 
 BORDER = (64, 64, 64)
+# Every program of a Wine server sees the screen size of its desktop process's X screen, which
+# scripts/build-windows.sh makes this size.
 WIDTH, HEIGHT = 1024, 768
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away.
 EXIF_IN = bytes([1] + [0] * 12)
-# Wine's first window in a prefix can take a while on a busy machine.
-WINDOW_WAIT = 90
+# A point below the strip. Keys for the viewer's window go to it through the pointer (an X server
+# without a window manager focuses by pointer): focusing it with xdotool first loses a key now and
+# then, as Wine takes the focus over. Xvfb starts the pointer at the centre, where `mousemove
+# --sync` would wait for a move that never comes.
+AWAY = (500, 400)
+# Points on the strip's Options and Tintor buttons at a width of 1024.
+STRIP_Y, OPTIONS_X, TINTOR_X = 12, 749, 819
 
 
 def check(condition, message):
@@ -50,9 +61,10 @@ class WineViewer(Viewer):
     """The harness's viewer running glimmora.exe through Wine, with its install folder given as a
     Windows path."""
 
-    def __init__(self, exe, prefix, photo, install_dir=True, start=True, **kwargs):
-        env = {"WINEPREFIX": prefix, "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEDEBUG": "-all"}
-        super().__init__("wine", [os.path.abspath(exe), windows_path(photo)], WIDTH, HEIGHT, env=env, start=False, **kwargs)
+    def __init__(self, exe, prefix, photo, install_dir=True, start=True, env=None, **kwargs):
+        env = dict(env or {}, WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
+        args = [] if photo is None else [windows_path(photo)]  # None: started without a photo
+        super().__init__("wine", [os.path.abspath(exe)] + args, WIDTH, HEIGHT, env=env, start=False, **kwargs)
         # Left empty, the installed program finds its folder in the registry.
         self.extra_env["GLIMMORA_INSTALL_DIR"] = windows_path(self.install_dir) if install_dir else ""
         if start:
@@ -61,6 +73,10 @@ class WineViewer(Viewer):
             except BaseException:
                 self.close()
                 raise
+
+
+def window_name(viewer, window):
+    return viewer._tool("xdotool", "getwindowname", str(window)).stdout.decode().strip()
 
 
 def centred_box(width, height):
@@ -77,17 +93,20 @@ def shows_grey(im, grey, box):
 
 
 def case_photo_covers_the_screen_and_steps(exe, prefix):
-    """The photo at its exact rectangle with borders around it; Right shows the next; Alt+F4 ends
-    the program with both settings files written."""
+    """The photo at its exact rectangle with borders around it; Right shows the next, a notch of
+    the wheel away from the user the one before; Alt+F4 ends the program with both settings files
+    written."""
     with scratch() as folder:
         grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
         grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
         with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}) as v:
-            v.wait_window(timeout=WINDOW_WAIT)
+            v.wait_window()
             v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg centred with borders")
-            v.move(WIDTH // 2, HEIGHT // 2)
+            v.move(*AWAY)
             v.key("Right")
             v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after Right")
+            v.click(4)  # X's wheel button away from the user
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg after the wheel")
             v.key("alt+F4")
             check(v.wait_exit() == 0, "exit code")
             check(v.settings_file("Exif.dta") == EXIF_IN, f"Exif.dta {v.settings_file('Exif.dta')!r}")
@@ -101,14 +120,14 @@ def case_strip_and_full_size_view(exe, prefix):
     with scratch() as folder:
         stripes_bmp(os.path.join(folder, "s.bmp"), 2 * WIDTH, 2 * HEIGHT)
         with WineViewer(exe, prefix, os.path.join(folder, "s.bmp"), settings={"Exif.dta": EXIF_IN}) as v:
-            v.wait_window(timeout=WINDOW_WAIT)
-            v.move(WIDTH // 2, HEIGHT // 2)
+            v.wait_window()
+            v.move(*AWAY)
             fitted = v.wait_screen(lambda im: im.all_near((128, 128, 128), tol=2), what="the fitted stripes as grey")
             v.move(WIDTH // 2, 5)
             strip = v.wait_screen(lambda im: not im.all_near((128, 128, 128), tol=2, box=(0, 0, WIDTH, 25)),
                                   what="the strip over the top rows")
             check(strip.all_near((128, 128, 128), tol=2, box=(0, 25, WIDTH, HEIGHT)), "the frame below the strip")
-            v.move(WIDTH // 2, HEIGHT // 2)
+            v.move(*AWAY)
             v.wait_screen(lambda im: im.all_near((128, 128, 128), tol=2), what="the strip gone")
             v.press(1)
             v.wait_screen(lambda im: im.count((0, 0, 0)) > WIDTH * HEIGHT // 3
@@ -123,20 +142,133 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
     with scratch() as folder:
         grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
         grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+        with open(os.path.join(folder, "a.jpg"), "rb") as f:
+            photo = f.read()
         with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}, start=False) as v:
             # A desktop user's data folder, where Wine keeps the freedesktop trash (without it, Wine
             # deletes the file outright).
             os.makedirs(os.path.join(v.home, ".local", "share"))
             v.start()
-            main = v.wait_window(timeout=WINDOW_WAIT)[0]
+            v.wait_window()
             v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
-            v.key("Delete", window=main)
+            v.move(*AWAY)
+            v.key("Delete")
             box = v.wait_window(count=2)[-1]
             v.key("Return", window=box)  # Yes is the default button
             v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
             check(sorted(os.listdir(folder)) == ["b.jpg"], f"the folder holds {os.listdir(folder)}")
-            trash = os.path.join(v.home, ".local", "share", "Trash", "files")
-            check(os.path.isdir(trash) and "a.jpg" in os.listdir(trash), "a.jpg is not in the trash")
+            trash = os.path.join(v.home, ".local", "share", "Trash")
+            check(os.path.isfile(os.path.join(trash, "files", "a.jpg")), "a.jpg is not in the trash")
+            with open(os.path.join(trash, "files", "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the trashed a.jpg is not the photo")
+            with open(os.path.join(trash, "info", "a.jpg.trashinfo")) as f:
+                info = f.read()
+            check("Path=" + urllib.parse.quote(os.path.join(folder, "a.jpg")) + "\n" in info, f"a.jpg.trashinfo: {info!r}")
+
+
+def case_too_long_path_is_refused(exe, prefix):
+    """A photo path longer than the A calls take is refused with a message and exit code 1, never
+    cut: the folder's other photo, which a cut path would lead to, is never shown and no settings
+    are written."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        # 270 characters as Windows sees the path; the name stays within Linux's 255 bytes.
+        name = "p" * (270 - len(windows_path(folder)) - 5) + ".jpg"
+        long_path = os.path.join(folder, name)
+        grey_jpeg(long_path, 200, 100, grey=200)
+        check(len(windows_path(long_path)) > 259, f"the path is {len(windows_path(long_path))} characters")
+        with WineViewer(exe, prefix, long_path, settings={"Exif.dta": EXIF_IN}) as v:
+            box = v.wait_window()[-1]
+            title = window_name(v, box)
+            check(title == "Glimmora", f"the message box's title {title!r}")
+            check(v.geometry(box)[2:] != (WIDTH, HEIGHT), "a box, not the viewer's window")
+            check(v.screenshot().count((200, 200, 200), tol=2) == 0, "no photo shown")
+            v.key("Return", window=box)
+            check(v.wait_exit() == 1, "exit code 1")
+            check(v.settings_file("Glimmora.ini") is None, "no last folder written")
+
+
+def case_start_without_a_photo_asks_in_the_last_folder(exe, prefix):
+    """Without a photo the open dialog asks for one. Escape cancels it: exit code 0, the settings
+    kept. A name typed into it is taken from the folder viewed last."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "grey.jpg"), 200, 100, grey=160)
+        settings = {"Exif.dta": EXIF_IN, "Glimmora.ini": windows_path(folder).encode()}
+        with WineViewer(exe, prefix, None, settings=settings) as v:
+            dialog = v.wait_window()[-1]
+            check(v.geometry(dialog)[2:] != (WIDTH, HEIGHT), "a dialog, not the viewer's window")
+            v.key("Escape", window=dialog)
+            check(v.wait_exit() == 0, "exit code 0 after Escape")
+            check(v.settings_file("Glimmora.ini") == windows_path(folder).encode(), "Glimmora.ini kept")
+        with WineViewer(exe, prefix, None, settings=settings) as v:
+            dialog = v.wait_window()[-1]
+            v.type_text("grey.jpg", window=dialog)
+            v.key("Return", window=dialog)
+            v.wait_screen(lambda im: shows_grey(im, 160, centred_box(200, 100)), what="grey.jpg from the last folder")
+            v.move(*AWAY)
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code 0 after Alt+F4")
+
+
+def case_options_opens_the_caption_dialog(exe, prefix):
+    """Options on the strip opens the caption dialog with the saved choices ticked; unticking one
+    box, ticking the next and OK change the choices that are saved at the end."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window()
+            v.move(WIDTH // 2, 5)
+            v.wait_screen(lambda im: not im.all_near(BORDER, tol=1, box=(0, 0, WIDTH, 25)), what="the strip")
+            v.click(1, OPTIONS_X, STRIP_Y)
+            dialog = v.wait_window(count=2)[-1]
+            title = window_name(v, dialog)
+            check(title == "Show Exif Info", f"the dialog's title {title!r}")
+            # The focus starts on OK; Cancel, then the boxes follow in the tab order.
+            v.key("Tab", "Tab", "space", "Tab", "space", "Return", window=dialog)
+            poll(lambda: len(v.windows()) == 1, 30, "the dialog to close")
+            v.move(*AWAY)
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg without the strip")
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code")
+            saved = v.settings_file("Exif.dta")
+            check(saved == bytes([0, 1] + [0] * 11), f"Exif.dta after the dialog {saved!r}")
+
+
+def case_tintor_gets_the_name_as_one_argument(exe, prefix):
+    """Tintor.exe beside glimmora.exe is started with the photo's name, spaces, quotes and the
+    characters a command interpreter acts on included, as its one argument, in the photo's folder.
+    (A Windows name holds no double quote: the quotes are single ones.)"""
+    with scratch() as folder:
+        photos = os.path.join(folder, "odd folder")
+        program = os.path.join(folder, "program")
+        os.makedirs(photos)
+        os.makedirs(program)
+        shutil.copy2(exe, os.path.join(program, "glimmora.exe"))
+        shutil.copy2(os.environ["GLIMMORA_TEST_TINTOR_STAND_IN"], os.path.join(program, "Tintor.exe"))
+        name = "my photo 'q' & ^x %PATH% ; (1), y.jpg"
+        grey_jpeg(os.path.join(photos, name), 200, 100, grey=200)
+        record = os.path.join(folder, "tintor-record")
+        with WineViewer(os.path.join(program, "glimmora.exe"), prefix, os.path.join(photos, name),
+                        settings={"Exif.dta": EXIF_IN}, env={"GLIMMORA_TEST_TINTOR_RECORD": windows_path(record)}) as v:
+            v.wait_window()
+            v.move(WIDTH // 2, 5)
+            v.wait_screen(lambda im: not im.all_near(BORDER, tol=1, box=(0, 0, WIDTH, 25)), what="the strip")
+            v.click(1, TINTOR_X, STRIP_Y)
+            poll(lambda: os.path.exists(record), 60, "Tintor.exe to start")
+            with open(record, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            started = {"arg": []}
+            for line in lines:
+                key, value = line.split("=", 1)
+                if key == "arg":
+                    started["arg"].append(value)
+                else:
+                    started[key] = value
+            check(started["argc"] == "1" and started["arg"] == [name], f"Tintor got the name as one argument: {started}")
+            check(started["cwd"] == windows_path(photos), f"Tintor ran in the photo's folder: {started}")
+            # Tintor took the decoded photo away; the next repaint decodes it again.
+            v.move(*AWAY)
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="the photo decoded again")
 
 
 def case_installer_installs_finds_its_settings_and_uninstalls(exe, prefix):
@@ -165,8 +297,8 @@ def case_installer_installs_finds_its_settings_and_uninstalls(exe, prefix):
         grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
         with WineViewer(os.path.join(installed, "glimmora.exe"), prefix, os.path.join(folder, "a.jpg"),
                         install_dir=False) as v:
-            v.wait_window(timeout=WINDOW_WAIT)
-            v.move(WIDTH // 2, HEIGHT // 2)
+            v.wait_window()
+            v.move(*AWAY)
             v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
             v.key("alt+F4")
             check(v.wait_exit() == 0, "exit code")
