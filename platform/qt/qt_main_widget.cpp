@@ -49,6 +49,7 @@ MainWidget::MainWidget(QtWindowSystem& ws) : QWidget(nullptr, Qt::Window | Qt::F
 
 void MainWidget::paintEvent(QPaintEvent*) {
     // Uncovering the window puts back the picture last presented; the viewer draws nothing here.
+    ws_.mainWindowExposed();
     QPainter painter(this);
     const QImage& image = ws_.shownImage();
     if (image.isNull()) {

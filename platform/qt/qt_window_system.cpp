@@ -112,12 +112,23 @@ WindowProc QtWindowSystem::setWindowProc(WindowHandle window, WindowProc proc) {
 
 void QtWindowSystem::invalidate(WindowHandle window) {
     if (window != kMainHandle || !main_ || paintQueued_) return;
+    if (!everExposed_) {
+        paintOwed_ = true;
+        return;
+    }
     paintQueued_ = true;
     // The viewer's paint runs outside Qt's paint event, since it may open message boxes.
     QTimer::singleShot(0, main_.data(), [this] {
         paintQueued_ = false;
         send(kMainHandle, Msg::Paint, 0, 0);
     });
+}
+
+void QtWindowSystem::mainWindowExposed() {
+    everExposed_ = true;
+    if (!paintOwed_) return;
+    paintOwed_ = false;
+    invalidate(kMainHandle);
 }
 
 void QtWindowSystem::present(WindowHandle window, const Surface& surface) {

@@ -74,6 +74,9 @@ public:
     std::intptr_t send(WindowHandle window, Msg message, std::uintptr_t wParam, std::intptr_t lParam);
     WindowHandle mainHandle() const { return kMainHandle; }
     const QImage& shownImage() const { return shown_; }
+    // Called by every paint of the main widget: the window is on screen, and a paint asked for
+    // before it first was runs now.
+    void mainWindowExposed();
     QWidget* widgetOf(WindowHandle window) const;
     double devicePixelRatio() const;
 
@@ -84,6 +87,10 @@ private:
 
     QPointer<MainWidget> main_;
     bool paintQueued_ = false;
+    // The first paint waits for the window to be on screen: a frame presented earlier would only
+    // be drawn again when the window appears, well after it was ready.
+    bool everExposed_ = false;
+    bool paintOwed_ = false;
     bool quitPosted_ = false;
     int exitCode_ = 0;
     QImage shown_;  // wraps the surface last presented; no copy
