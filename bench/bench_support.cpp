@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
@@ -125,6 +126,15 @@ void setUpForOnePhoto(ViewerState& s, std::optional<Rect> clientRect) {
     h.biSize = 40;
     h.biPlanes = 1;
     h.biBitCount = 24;
+}
+
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    }
+    return -1;
 }
 
 }  // namespace glimmora::bench

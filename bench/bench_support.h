@@ -58,6 +58,9 @@ double median(std::vector<double> times);
 // The median of `runs` timings, after one run that warms caches and page tables.
 double medianMs(int runs, const std::function<void()>& work);
 
+// A field of this process's /proc status in KiB ("VmRSS:", "VmHWM:"); -1 where there is none.
+long statusKb(const char* field);
+
 // A kPhotoWidth x kPhotoHeight landscape-like JPEG (4:2:0, quality 92) whose soft gradients, hard
 // edges and fine grain make the entropy decoder work as hard as on a camera's file.
 std::vector<unsigned char> makePhotoJpeg();

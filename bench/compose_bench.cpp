@@ -23,15 +23,6 @@ namespace {
 
 constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    }
-    return -1;
-}
-
 void line(const char* what, double value, const char* unit, const std::string& goal) {
     std::printf("  %-44s %9.1f %-3s %s\n", what, value, unit, goal.c_str());
 }

@@ -25,15 +25,6 @@ constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 constexpr int kPhotos = 5;
 constexpr int kRounds = 7;
 
-long statusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    }
-    return -1;
-}
-
 void line(const char* what, double ms, double decodeMs, const char* goal) {
     std::printf("  %-46s %7.1f ms  %5.2f x decode  %s\n", what, ms, ms / decodeMs, goal);
 }
