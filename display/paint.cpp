@@ -85,17 +85,19 @@ bool rowsAsStretchSource(const ViewerState& s, StretchSource& source) {
 }
 
 // The photo at 100% in its photo-sized surface: every row converted (rows that are absent give
-// black, and so does the whole surface when no photo is loaded).
-void makeFullImageSurface(ViewerState& s, Surface spare) {
+// black, and so does the whole surface when no photo is loaded). False when no rows were drawn.
+bool makeFullImageSurface(ViewerState& s, Surface spare) {
     bool reused = false;
     s.fullImageSurface = reuseOrMake(std::move(spare), s.imageWidth, s.imageHeight, reused);
     s.fullImagePending = 0;
-    if (!s.fullImageSurface) return;
+    if (!s.fullImageSurface) return false;
     RowConversion conversion;
-    if (prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion))
+    if (prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion)) {
         convertRows(s.fullImageSurface, conversion, 0, s.fullImageSurface.height);
-    else if (reused)
-        std::memset(s.fullImageSurface.buffer.data(), 0, s.fullImageSurface.buffer.size());
+        return true;
+    }
+    if (reused) std::memset(s.fullImageSurface.buffer.data(), 0, s.fullImageSurface.buffer.size());
+    return false;
 }
 
 // Makes frameSurface (taking the spare's pages when its size is the same), lays the photo out,
@@ -115,10 +117,7 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     if (drawn) {
         s.fullImagePending = 1;
     } else {
-        makeFullImageSurface(s, {});
-        RowConversion conversion;
-        drawn = s.fullImageSurface &&
-                prepareRowConversion(s.fullImageSurface, sourceRows(s), s.bitmapInfo.header, conversion);
+        drawn = makeFullImageSurface(s, {});
         source = surfaceSource(s.fullImageSurface);
     }
     if (drawn)
