@@ -61,6 +61,16 @@ class WineViewer(Viewer):
     """The harness's viewer running glimmora.exe through Wine, with its install folder given as a
     Windows path."""
 
+    # Wine's X11 driver, with no window manager, now and then unmaps a hidden window of its own
+    # that is already gone, and Xlib then ends the program with this error: not the viewer's doing.
+    X_DRIVER_FAULT = "BadWindow (invalid Window parameter)\n  Major opcode of failed request:  10 (X_UnmapWindow)"
+    driver_faults = 0  # runs of the current case that ended so
+
+    def close(self):
+        if self.process is not None and self.X_DRIVER_FAULT in self.stderr():
+            WineViewer.driver_faults += 1
+        super().close()
+
     def __init__(self, exe, prefix, photo, install_dir=True, start=True, env=None, **kwargs):
         env = dict(env or {}, WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
         args = [] if photo is None else [windows_path(photo)]  # None: started without a photo
@@ -319,5 +329,14 @@ CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_"
 
 if __name__ == "__main__":
     exe, prefix, case = sys.argv[1], sys.argv[2], sys.argv[3]
-    CASES[case](exe, prefix)
+    try:
+        CASES[case](exe, prefix)
+    except HarnessError:
+        # A run ended by Wine's own driver fault is run once more; any other failure stands.
+        if WineViewer.driver_faults == 0:
+            raise
+        print(f"{case}: Wine's X11 driver ended the program (X_UnmapWindow); running the case again",
+              file=sys.stderr)
+        WineViewer.driver_faults = 0
+        CASES[case](exe, prefix)
     print(f"{case}: ok")
