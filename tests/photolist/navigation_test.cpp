@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/keys.h"
 #include "photolist/navigation.h"
@@ -11,11 +10,12 @@
 namespace glimmora {
 namespace {
 
-// A list of `count` photos "p0.jpg".. in /photos, showing `current`, with a pan state and a half
-// turn that the operations may or may not touch.
+// A list of `count` photos "p0.jpg".. in /photos, showing `current`, in Fill Screen mode with a
+// pan state and a half turn that the operations may or may not touch, and no step taken yet.
 struct Viewer : testing::Viewer {
     Viewer(int count, int current)
         : testing::Viewer(testing::systemPath("/photos").c_str(), testing::numberedNames(count), current) {
+        s->view.fillScreen = 1;
         s->view.rotated = 1;
         s->view.pan.scrollX = 40;
         s->view.pan.scrollY = -60;
@@ -23,6 +23,7 @@ struct Viewer : testing::Viewer {
         s->view.pan.stopDown = 1;
         s->view.pan.stopLeft = 1;
         s->view.pan.stopRight = 1;
+        s->list.stepDirection = 0;
     }
     bool panIsReset() const {
         return s->view.pan.scrollX == 0 && s->view.pan.scrollY == 0 && s->view.pan.stopUp == 0 && s->view.pan.stopDown == 0 && s->view.pan.stopLeft == 0 &&
@@ -62,25 +63,28 @@ TEST(Navigation, SteppingPastEitherEndOnlyResetsThePanState) {
     }
 }
 
+// The step's direction is where the photo decoded ahead is looked for next.
 TEST(Navigation, EveryStepThatShowsAPhotoReloadsClearsTheTurnAndRepaints) {
     struct Case {
         const char* what;
         Operation op;
         int current, expected;
+        int direction;
     } cases[] = {
-        {"next", nextPhoto, 2, 3},
-        {"next to the last", nextPhoto, 3, 4},
-        {"previous", previousPhoto, 2, 1},
-        {"previous to the first", previousPhoto, 1, 0},
-        {"first", firstPhoto, 3, 0},
-        {"first while at the first", firstPhoto, 0, 0},
-        {"last", lastPhoto, 1, 4},
-        {"last while at the last", lastPhoto, 4, 4},
+        {"next", nextPhoto, 2, 3, 1},
+        {"next to the last", nextPhoto, 3, 4, 1},
+        {"previous", previousPhoto, 2, 1, -1},
+        {"previous to the first", previousPhoto, 1, 0, -1},
+        {"first: onwards from there", firstPhoto, 3, 0, 1},
+        {"first while at the first", firstPhoto, 0, 0, 1},
+        {"last: back from there", lastPhoto, 1, 4, -1},
+        {"last while at the last", lastPhoto, 4, 4, -1},
     };
     for (const Case& c : cases) {
         Viewer v(5, c.current);
         c.op(*v.s, v.ws);
         EXPECT_EQ(v.s->list.currentIndex, c.expected) << c.what;
+        EXPECT_EQ(v.s->list.stepDirection, c.direction) << c.what;
         EXPECT_TRUE(v.panIsReset()) << c.what;
         EXPECT_EQ(v.s->reloadPending, 1) << c.what;
         EXPECT_EQ(v.s->view.rotated, 0) << c.what;
@@ -88,104 +92,104 @@ TEST(Navigation, EveryStepThatShowsAPhotoReloadsClearsTheTurnAndRepaints) {
     }
 }
 
-TEST(Deletion, TheShownPhotoGoesToTheTrashAndTheNextTakesItsPlace) {
-    Viewer v(5, 2);
-    deleteCurrentPhoto(*v.s, v.ws);
-
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p2.jpg")}));
-    EXPECT_EQ(v.s->list.count(), 4);
-    EXPECT_EQ(v.s->list.currentIndex, 2);
-    EXPECT_EQ(v.name(0), "p0.jpg");
-    EXPECT_EQ(v.name(1), "p1.jpg");
-    EXPECT_EQ(v.name(2), "p3.jpg");
-    EXPECT_EQ(v.name(3), "p4.jpg");
-    EXPECT_EQ(v.name(4), "");
-    EXPECT_EQ(v.s->reloadPending, 1);
-    // The confirmation is owned by the main window; the pause comes before the repaint.
-    EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"moveToTrash 1", "pause 1000", "invalidate 1"}));
-}
-
-TEST(Deletion, DeletingTheLastPhotoShowsTheOneBefore) {
-    Viewer v(5, 4);
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p4.jpg")}));
-    EXPECT_EQ(v.s->list.count(), 4);
-    EXPECT_EQ(v.s->list.currentIndex, 3);
-    EXPECT_EQ(v.name(3), "p3.jpg");
-    EXPECT_EQ(v.name(4), "");
-}
-
-TEST(Deletion, DeletingTheOnlyPhotoEmptiesTheListAndAFurtherDeleteAsksNothing) {
-    Viewer v(1, 0);
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.s->list.count(), 0);
-    EXPECT_EQ(v.s->list.currentIndex, -1);
-    EXPECT_EQ(v.name(0), "");
-
-    v.ws.calls.clear();
-    handleKeyDown(*v.s, v.ws, Key::Delete);
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_TRUE(v.ws.calls.empty());
-    EXPECT_EQ(v.ws.trashPaths.size(), 1u);
-
-    // No step can make the index address an entry of the emptied list.
-    for (Operation op : {nextPhoto, previousPhoto, firstPhoto, lastPhoto}) op(*v.s, v.ws);
-    EXPECT_EQ(v.s->list.currentIndex, -1);
-}
-
-TEST(Deletion, ADeclinedOrFailedMoveChangesNothing) {
-    for (TrashOutcome outcome : {TrashOutcome::Declined, TrashOutcome::Failed}) {
-        Viewer v(5, 2);
-        v.ws.trashAnswers.push_back(outcome);
+// The photo shown goes to the trash by its full path; its neighbour takes its place in the
+// viewer's Fill Screen mode, panned and turned as the deleted one was.
+TEST(Deletion, TheShownPhotoGoesToTheTrashAndANeighbourTakesItsPlace) {
+    struct Case {
+        const char* what;
+        int count, current;
+        const char* trashed;
+        std::vector<std::string> left;
+        int shown;
+    } cases[] = {
+        {"a middle photo: the next one", 5, 2, "/photos/p2.jpg", {"p0.jpg", "p1.jpg", "p3.jpg", "p4.jpg"}, 2},
+        {"the first photo: the next one", 5, 0, "/photos/p0.jpg", {"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg"}, 0},
+        {"the last photo: the one before", 5, 4, "/photos/p4.jpg", {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}, 3},
+        {"the only photo: an empty list", 1, 0, "/photos/p0.jpg", {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewer v(c.count, c.current);
         deleteCurrentPhoto(*v.s, v.ws);
-        EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"moveToTrash 1"}));
-        EXPECT_EQ(v.s->list.count(), 5);
-        EXPECT_EQ(v.s->list.currentIndex, 2);
-        EXPECT_EQ(v.name(2), "p2.jpg");
-        EXPECT_EQ(v.s->reloadPending, 0);
+        EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath(c.trashed)}));
+        EXPECT_EQ(v.s->list.names, c.left);
+        EXPECT_EQ(v.name(int(c.left.size())), "");
+        EXPECT_EQ(v.s->list.currentIndex, c.shown);
+        EXPECT_EQ(v.s->reloadPending, 1);
         EXPECT_TRUE(v.panIsKept());
+        EXPECT_EQ(v.s->view.rotated, 1);
+        // The confirmation is owned by the main window; the pause comes before the repaint.
+        EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"moveToTrash 1", "pause 1000", "invalidate 1"}));
     }
 }
 
-TEST(Deletion, ThePanOffsetsAndTheTurnCarryOverToTheNextPhoto) {
-    Viewer v(5, 1);
-    v.s->view.fillScreen = 1;
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.s->list.currentIndex, 1);
-    EXPECT_EQ(v.name(1), "p2.jpg");
-    EXPECT_TRUE(v.panIsKept());
-    EXPECT_EQ(v.s->view.rotated, 1);
+// Deletes every photo, then forgets what the window system was asked meanwhile.
+void emptyTheList(Viewer& v) {
+    while (v.s->list.count() > 0) deleteCurrentPhoto(*v.s, v.ws);
+    ASSERT_EQ(v.s->list.currentIndex, -1);
+    v.s->reloadPending = 0;
+    v.ws.calls.clear();
+}
+
+// Whenever nothing is moved, the list, the photo shown, its pan and turn and the screen stay.
+TEST(Deletion, WhenNothingIsMovedNothingChanges) {
+    struct Case {
+        const char* what;
+        void (*prepare)(Viewer&);
+        bool byKey;                      // the Delete key, else the deletion itself
+        std::vector<std::string> asked;  // the window system's calls
+    } cases[] = {
+        {"the move declined", [](Viewer& v) { v.ws.trashAnswers.push_back(TrashOutcome::Declined); }, false,
+         {"moveToTrash 1"}},
+        {"the move failed", [](Viewer& v) { v.ws.trashAnswers.push_back(TrashOutcome::Failed); }, false,
+         {"moveToTrash 1"}},
+        // No absolute folder (the start directory could not be read): "/" + name would be another file.
+        {"no folder's path", [](Viewer& v) { v.s->list.folder.clear(); }, false, {}},
+        {"the list emptied by deletion, Delete pressed", emptyTheList, true, {}},
+        {"the list emptied by deletion, deleted again", emptyTheList, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewer v(5, 2);
+        c.prepare(v);
+        const std::vector<std::string> names = v.s->list.names;
+        const int shown = v.s->list.currentIndex;
+        if (c.byKey) handleKeyDown(*v.s, v.ws, Key::Delete);
+        else deleteCurrentPhoto(*v.s, v.ws);
+        EXPECT_EQ(v.ws.calls, c.asked);
+        EXPECT_EQ(v.s->list.names, names);
+        EXPECT_EQ(v.s->list.currentIndex, shown);
+        EXPECT_EQ(v.s->reloadPending, 0);
+        EXPECT_TRUE(v.panIsKept());
+        EXPECT_EQ(v.s->view.rotated, 1);
+    }
 }
 
 TEST(Deletion, EveryPathHandedOnIsTheOneFolderAndName) {
-    Viewer v(2, 0);
-    v.s->list.names[0] = "a rather long name for a photo.jpg";
-    v.s->list.names[1] = "b.jpg";
-    deleteCurrentPhoto(*v.s, v.ws);
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.ws.trashPaths,
-              (std::vector<std::string>{testing::systemPath("/photos/a rather long name for a photo.jpg"),
-                                        testing::systemPath("/photos/b.jpg")}));
-}
-
-TEST(Deletion, WithoutTheFoldersPathNothingIsSentAway) {
-    // No absolute folder (the start directory could not be read): "/" + name would be another file.
-    Viewer v(3, 1);
-    v.s->list.folder.clear();
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_TRUE(v.ws.calls.empty());
-    EXPECT_EQ(v.s->list.count(), 3);
-}
-
-TEST(Deletion, TheLongestFolderAndNameTheStateHoldsAreSentWhole) {
-    Viewer v(1, 0);
-    std::string folder = testing::systemPath("/");
-    folder += std::string(kPathSize - 1 - folder.size(), 'f');
-    std::string name(kNameSize - 1, 'n');
-    v.s->list.folder = folder;
-    v.s->list.names[0] = name;
-    deleteCurrentPhoto(*v.s, v.ws);
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{folder + testing::kSeparator + name}));
+    std::string longestFolder = testing::systemPath("/");
+    longestFolder += std::string(kPathSize - 1 - longestFolder.size(), 'f');
+    const std::string longestName(kNameSize - 1, 'n');
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::vector<std::string> names;  // all deleted, from the first
+    } cases[] = {
+        {"a long name with spaces, then the one that took its place", testing::systemPath("/photos"),
+         {"a rather long name for a photo.jpg", "b.jpg"}},
+        {"the longest folder and name the state holds, sent whole", longestFolder, {longestName}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewer v(0, 0);
+        v.s->list.folder = c.folder;
+        v.s->list.names = c.names;
+        std::vector<std::string> expected;
+        for (const std::string& name : c.names) {
+            deleteCurrentPhoto(*v.s, v.ws);
+            expected.push_back(c.folder + testing::kSeparator + name);
+        }
+        EXPECT_EQ(v.ws.trashPaths, expected);
+    }
 }
 
 }  // namespace
