@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
@@ -28,6 +30,8 @@ struct Viewer : testing::Viewer {
         };
         ws.calls.clear();
         ws.invalidateCount = 0;
+        ws.paintPending = false;
+        ws.focused = 0;
     }
     struct Passed {
         WindowHandle window;
@@ -39,99 +43,148 @@ struct Viewer : testing::Viewer {
 
 TEST(MenuBar, ThePointerAboveY25ShowsTheStripAndAtOrBelowRemovesIt) {
     struct Case {
+        const char* what;
         unsigned x, y;
         bool shownBefore, shownAfter;
         int created, destroyed;
     } cases[] = {
-        {0, 0, false, true, 1, 0},      {1023, 24, false, true, 1, 0}, {500, 25, false, false, 0, 0},
-        {500, 40, false, false, 0, 0},  {0, 65535, false, false, 0, 0}, {500, 10, true, true, 0, 0},
-        {0, 24, true, true, 0, 0},      {500, 25, true, false, 0, 1},  {9999, 300, true, false, 0, 1},
+        {"the top left corner shows it", 0, 0, false, true, 1, 0},
+        {"the last row of the band, at the right edge, shows it", 1023, 24, false, true, 1, 0},
+        {"the first row below the band shows nothing", 500, 25, false, false, 0, 0},
+        {"further down shows nothing", 500, 40, false, false, 0, 0},
+        {"the largest y shows nothing", 0, 65535, false, false, 0, 0},
+        {"inside the band keeps the strip, made once", 500, 10, true, true, 0, 0},
+        {"the band's last row keeps the strip", 0, 24, true, true, 0, 0},
+        {"the first row below the band removes it", 500, 25, true, false, 0, 1},
+        {"far below and beyond the edge removes it", 9999, 300, true, false, 0, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Viewer v;
         if (c.shownBefore) v.move(0, 0);
         int before = v.ws.count("createStatic");
         EXPECT_EQ(v.move(c.x, c.y), 0);
-        EXPECT_EQ(bool(v.s->window.strip.shown), c.shownAfter) << c.x << "," << c.y;
-        EXPECT_EQ(v.ws.count("createStatic") - before, c.created) << c.x << "," << c.y;
-        EXPECT_EQ(v.ws.count("destroyWindow"), c.destroyed) << c.x << "," << c.y;
+        EXPECT_EQ(bool(v.s->window.strip.shown), c.shownAfter);
+        EXPECT_EQ(v.ws.count("createStatic") - before, c.created);
+        EXPECT_EQ(v.ws.count("destroyWindow"), c.destroyed);
     }
 }
 
-TEST(MenuBar, TheStripAndItsSixButtonsStandAtTheirPlacesAt1024) {
-    Viewer v;
-    v.move(10, 10);
-    WindowHandle strip = v.s->window.strip.window;
-    ASSERT_TRUE(v.ws.alive.count(strip));
-    EXPECT_EQ(v.ws.parents[strip], FakeWindowSystem::kMain);
-    auto g = v.ws.geometry[strip];
-    EXPECT_EQ((std::array{g.x, g.y, g.width, g.height, g.id}), (std::array{0, 0, 1024, 25, 90}));
-    EXPECT_EQ(v.ws.texts[strip], "");
-
-    struct Expected {
-        WindowHandle handle;
-        const char* label;
-        int left, width;
-    } buttons[] = {
-        {v.s->window.strip.button(StripButton::FillScreen), "Fill Screen", 634, 80}, {v.s->window.strip.button(StripButton::Options), "Options", 714, 70},
-        {v.s->window.strip.button(StripButton::Tintor), "Tintor", 784, 70},    {v.s->window.strip.button(StripButton::Rotate), "Rotate", 854, 70},
-        {v.s->window.strip.button(StripButton::Help), "Help", 924, 50},        {v.s->window.strip.button(StripButton::Exit), "Exit", 974, 50},
-    };
-    for (const Expected& b : buttons) {
-        ASSERT_TRUE(v.ws.alive.count(b.handle)) << b.label;
-        EXPECT_EQ(v.ws.parents[b.handle], strip) << b.label;
-        EXPECT_EQ(v.ws.texts[b.handle], b.label);
-        auto bg = v.ws.geometry[b.handle];
-        EXPECT_EQ((std::array{bg.x, bg.y, bg.width, bg.height, bg.id}), (std::array{b.left, 3, b.width, 20, 92}))
-            << b.label;
-    }
-    // Made in the order of the row, then the procedure, a repaint for the text, the keyboard back.
-    std::vector<std::string> tail(v.ws.calls.end() - 3, v.ws.calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"setWindowProc " + std::to_string(strip), "invalidate 1", "setFocus 1"}));
-    EXPECT_EQ(v.s->window.strip.shown, 1);
-
-    // Leaving the band takes the strip and its buttons away.
-    v.move(10, 100);
-    EXPECT_FALSE(v.ws.alive.count(strip));
-    EXPECT_FALSE(v.ws.alive.count(v.s->window.strip.button(StripButton::Exit)));
-    EXPECT_EQ(v.ws.calls.back(), "invalidate 1");
-}
-
-// On a scaled desktop the strip keeps its size in logical pixels: every device-pixel edge is the
-// logical edge times the scale, so the buttons still meet and the text has the room it has at 1.
-TEST(MenuBar, OnAScaledScreenTheStripAndButtonsGrowWithTheScale) {
+// The strip spans the screen's width at the top; its six buttons stand edge to edge from 390
+// logical pixels left of the right edge. On a scaled desktop the strip keeps its size in logical
+// pixels: every device-pixel edge is the logical edge times the scale, so the buttons still meet
+// and the text has the room it has at 1.
+TEST(MenuBar, TheStripAndItsSixButtonsStandAtTheirPlacesAtEveryScale) {
     struct Case {
+        const char* what;
         double scale;
         int screenWidth;
         int stripHeight;
         std::array<int, 7> edges;  // the buttons' left edges, then the last one's right edge
         int top, bottom;
     } cases[] = {
-        {1.0, 1024, 25, {634, 714, 784, 854, 924, 974, 1024}, 3, 23},
-        {2.0, 2048, 50, {1268, 1428, 1568, 1708, 1848, 1948, 2048}, 6, 46},
+        {"unscaled", 1.0, 1024, 25, {634, 714, 784, 854, 924, 974, 1024}, 3, 23},
+        {"twice", 2.0, 2048, 50, {1268, 1428, 1568, 1708, 1848, 1948, 2048}, 6, 46},
         // Halves round away from zero: 37.5 is 38, 4.5 is 5, 34.5 is 35.
-        {1.5, 1536, 38, {951, 1071, 1176, 1281, 1386, 1461, 1536}, 5, 35},
+        {"one and a half, halves rounded away from zero", 1.5, 1536, 38, {951, 1071, 1176, 1281, 1386, 1461, 1536}, 5, 35},
     };
+    const StripButton row[] = {StripButton::FillScreen, StripButton::Options, StripButton::Tintor,
+                               StripButton::Rotate,     StripButton::Help,    StripButton::Exit};
+    const char* const labels[] = {"Fill Screen", "Options", "Tintor", "Rotate", "Help", "Exit"};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Viewer v(c.screenWidth);
         v.ws.scale = c.scale;
+        v.ws.focused = 0;
         v.move(10, unsigned(c.stripHeight - 1));
-        ASSERT_EQ(v.s->window.strip.shown, 1) << c.scale;
-        auto g = v.ws.geometry[v.s->window.strip.window];
-        EXPECT_EQ((std::array{g.x, g.y, g.width, g.height}), (std::array{0, 0, c.screenWidth, c.stripHeight})) << c.scale;
-        const WindowHandle row[] = {v.s->window.strip.button(StripButton::FillScreen), v.s->window.strip.button(StripButton::Options), v.s->window.strip.button(StripButton::Tintor),
-                                    v.s->window.strip.button(StripButton::Rotate), v.s->window.strip.button(StripButton::Help), v.s->window.strip.button(StripButton::Exit)};
+        ASSERT_EQ(v.s->window.strip.shown, 1);
+        const WindowHandle strip = v.s->window.strip.window;
+        ASSERT_TRUE(v.ws.alive.count(strip));
+        EXPECT_EQ(v.ws.parents[strip], FakeWindowSystem::kMain);
+        auto g = v.ws.geometry[strip];
+        EXPECT_EQ((std::array{g.x, g.y, g.width, g.height, g.id}), (std::array{0, 0, c.screenWidth, c.stripHeight, 90}));
+        EXPECT_EQ(v.ws.texts[strip], "");
         for (std::size_t i = 0; i < 6; ++i) {
-            auto b = v.ws.geometry[row[i]];
-            EXPECT_EQ((std::array{b.x, b.x + b.width, b.y, b.y + b.height}),
-                      (std::array{c.edges[i], c.edges[i + 1], c.top, c.bottom}))
-                << c.scale << " button " << i;
+            SCOPED_TRACE(labels[i]);
+            const WindowHandle button = v.s->window.strip.button(row[i]);
+            ASSERT_TRUE(v.ws.alive.count(button));
+            EXPECT_EQ(v.ws.parents[button], strip);
+            EXPECT_EQ(v.ws.texts[button], labels[i]);
+            auto b = v.ws.geometry[button];
+            EXPECT_EQ((std::array{b.x, b.x + b.width, b.y, b.y + b.height, b.id}),
+                      (std::array{c.edges[i], c.edges[i + 1], c.top, c.bottom, 92}));
         }
-        // The pointer leaves the band at the strip's own bottom.
+        // A repaint gives the strip its text; the keyboard stays with the main window.
+        EXPECT_TRUE(v.ws.paintPending);
+        EXPECT_EQ(v.ws.focused, FakeWindowSystem::kMain);
+
+        // The pointer leaves the band at the strip's own bottom, which takes the strip and its
+        // buttons away and repaints what they covered.
         v.move(10, unsigned(c.stripHeight - 1));
-        EXPECT_EQ(v.s->window.strip.shown, 1) << c.scale;
+        EXPECT_EQ(v.s->window.strip.shown, 1);
+        v.ws.paintPending = false;
         v.move(10, unsigned(c.stripHeight));
-        EXPECT_EQ(v.s->window.strip.shown, 0) << c.scale;
+        EXPECT_EQ(v.s->window.strip.shown, 0);
+        EXPECT_FALSE(v.ws.alive.count(strip));
+        for (StripButton which : row) EXPECT_FALSE(v.ws.alive.count(v.s->window.strip.button(which)));
+        EXPECT_TRUE(v.ws.paintPending);
+    }
+}
+
+// What each command leaves that no other does, named; "" for none of them.
+std::string commandsSeen(Viewer& v) {
+    std::string seen;
+    auto add = [&seen](bool happened, const char* what) {
+        if (happened) seen += (seen.empty() ? "" : ", ") + std::string(what);
+    };
+    add(v.s->view.fillScreen, "Fill Screen");
+    add(v.ws.count("dialogBox EXIF") > 0, "Options");
+    add(!v.ws.started.empty(), "Tintor");
+    add(v.s->view.rotated, "Rotate");
+    add(v.ws.messages == std::vector<std::string>{helpText}, "Help");
+    add(!v.ws.alive.count(FakeWindowSystem::kMain), "Exit");
+    return seen;
+}
+
+// A message reaching the strip: a button's click carries out that button's command and no other,
+// then goes on to the strip's own procedure unless it was Rotate's; anything else only goes on.
+TEST(MenuBar, EachButtonCarriesOutItsOwnCommandAloneAndEverythingElseGoesOn) {
+    constexpr WindowHandle kUnknown = 12345;
+    struct Case {
+        const char* what;
+        Msg message;
+        std::optional<StripButton> sender;  // none: a window that is not one of the buttons
+        const char* carriedOut;
+        bool passedOn;
+    } cases[] = {
+        {"Fill Screen clicked", Msg::Command, StripButton::FillScreen, "Fill Screen", true},
+        {"Options clicked", Msg::Command, StripButton::Options, "Options", true},
+        {"Tintor clicked", Msg::Command, StripButton::Tintor, "Tintor", true},
+        {"Rotate clicked", Msg::Command, StripButton::Rotate, "Rotate", false},
+        {"Help clicked", Msg::Command, StripButton::Help, "Help", true},
+        {"Exit clicked", Msg::Command, StripButton::Exit, "Exit", true},
+        {"a command from another window", Msg::Command, std::nullopt, "", true},
+        {"another message naming a button", Msg::Paint, StripButton::Rotate, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewer v;
+        v.showStrip();
+        const WindowHandle strip = v.s->window.strip.window;
+        const WindowHandle sender = c.sender ? v.s->window.strip.button(*c.sender) : kUnknown;
+        // As the window system delivers it: to the procedure the strip was given.
+        const std::intptr_t result = v.ws.send(strip, c.message, kMenuButtonId, std::intptr_t(sender));
+        EXPECT_EQ(commandsSeen(v), c.carriedOut);
+        if (!*c.carriedOut) {
+            EXPECT_TRUE(v.ws.calls.empty());
+        }
+        EXPECT_EQ(result, c.passedOn ? 7 : 0);
+        ASSERT_EQ(v.passedOn.size(), c.passedOn ? 1u : 0u);
+        if (c.passedOn) {
+            EXPECT_EQ(v.passedOn[0].window, strip);
+            EXPECT_EQ(v.passedOn[0].message, c.message);
+            EXPECT_EQ(v.passedOn[0].lParam, std::intptr_t(sender));
+        }
     }
 }
 
@@ -168,7 +221,10 @@ TEST(MenuBar, RotateTwiceIsUprightAgainAndIsNotPassedOn) {
     v.showStrip();
     EXPECT_EQ(v.ws.clickButton(v.s->window.strip.button(StripButton::Rotate)), 0);
     EXPECT_EQ(v.s->view.rotated, 1);
-    EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"invalidate 1", "setFocus 1"}));
+    // Repainted turned, and the keyboard back with the main window.
+    EXPECT_TRUE(v.ws.paintPending);
+    EXPECT_EQ(v.ws.focused, FakeWindowSystem::kMain);
+    EXPECT_EQ(v.ws.invalidateCount, 1);
     v.s->reloadPending = 0;
     v.ws.clickButton(v.s->window.strip.button(StripButton::Rotate));
     EXPECT_EQ(v.s->view.rotated, 0);
@@ -199,51 +255,59 @@ TEST(MenuBar, OptionsTakesEffectOnlyWhenTheDialogEndsWithOk) {
     EXPECT_EQ(v.passedOn.size(), 2u);
 }
 
-TEST(MenuBar, TintorGetsTheBareNameAsOneArgumentInThePhotosFolder) {
-    for (const char* name : {"b.jpg", "my photo; rm -rf ~ $(x) `y` 'q' \"d\" & | > *.jpg"}) {
+// Tintor gets the bare name as its one argument and the photo's folder as its working directory,
+// and the photo's memory: its pixels are released and decoded again at the next repaint, which is
+// not asked for here. One that cannot start is reported with the default title; with no photo
+// nothing starts.
+TEST(MenuBar, TintorGetsTheBareNameInThePhotosFolderOrIsReportedMissing) {
+    // Named as the platform names the files: "Tintor.exe" and "Glimmora.exe" on Windows.
+    const std::string suffix = os::executableSuffix;
+    const std::string missing = "Tintor" + suffix + " isn't in the same folder Glimmora" + suffix + " is in.";
+    struct Case {
+        const char* what;
+        const char* name;  // the photo shown; nullptr: the list emptied
+        bool starts;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a plain name", "b.jpg", true, {}},
+        {"a name a shell would act on", "my photo; rm -rf ~ $(x) `y` 'q' \"d\" & | > *.jpg", true, {}},
+        {"Tintor cannot start", "b.jpg", false, {missing}},
+        {"an emptied list", nullptr, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Viewer v;
-        v.s->list.names[1] = name;
+        if (c.name) {
+            v.s->list.names[1] = c.name;
+        } else {
+            v.s->list.names.clear();
+            v.s->list.currentIndex = -1;
+        }
+        v.ws.startSucceeds = c.starts;
         v.s->shown.pixels = PageBuffer::allocate(4096);
         v.s->window.fullImageSurface = makeSurface(4, 4);
         v.showStrip();
         EXPECT_EQ(v.ws.clickButton(v.s->window.strip.button(StripButton::Tintor)), 7);
+        EXPECT_EQ(v.passedOn.size(), 1u);
 
-        ASSERT_EQ(v.ws.started.size(), 1u);
-        EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + testing::kSeparator + (std::string("Tintor") + os::executableSuffix));
-        EXPECT_EQ(v.ws.started[0].argument, name);
-        EXPECT_EQ(v.ws.started[0].workingDirectory, testing::systemPath("/photos"));
-        EXPECT_TRUE(v.ws.messages.empty());
-        // Released for Tintor, and decoded again at the next repaint, which is not asked for here.
-        EXPECT_FALSE(v.s->shown.pixels);
-        EXPECT_FALSE(v.s->window.fullImageSurface);
+        if (c.name) {
+            ASSERT_EQ(v.ws.started.size(), 1u);
+            EXPECT_EQ(v.ws.started[0].program, os::executableFolder() + testing::kSeparator + ("Tintor" + suffix));
+            EXPECT_EQ(v.ws.started[0].argument, c.name);
+            EXPECT_EQ(v.ws.started[0].workingDirectory, testing::systemPath("/photos"));
+        } else {
+            EXPECT_TRUE(v.ws.started.empty());
+        }
+        EXPECT_EQ(v.ws.messages, c.messages);
+        EXPECT_EQ(v.ws.messageTitles, std::vector<std::string>(c.messages.size(), "<default>"));
+        EXPECT_EQ(v.ws.count("messageBox 1"), int(c.messages.size()));
+        if (c.name && c.starts) {
+            EXPECT_FALSE(v.s->shown.pixels);
+            EXPECT_FALSE(v.s->window.fullImageSurface);
+        }
         EXPECT_EQ(v.s->reloadPending, 1);
         EXPECT_EQ(v.ws.invalidateCount, 0);
     }
-}
-
-TEST(MenuBar, TintorThatCannotStartIsReportedWithTheDefaultTitle) {
-    Viewer v;
-    v.ws.startSucceeds = false;
-    v.showStrip();
-    v.ws.clickButton(v.s->window.strip.button(StripButton::Tintor));
-    // Named as the platform names the files: "Tintor.exe" and "Glimmora.exe" on Windows.
-    const std::string suffix = os::executableSuffix;
-    EXPECT_EQ(v.ws.messages,
-              (std::vector<std::string>{"Tintor" + suffix + " isn't in the same folder Glimmora" + suffix + " is in."}));
-    EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"<default>"}));
-    EXPECT_EQ(v.ws.count("messageBox 1"), 1);
-    EXPECT_EQ(v.s->reloadPending, 1);
-    EXPECT_EQ(v.passedOn.size(), 1u);
-}
-
-TEST(MenuBar, TintorWithAnEmptiedListStartsNothing) {
-    Viewer v;
-    v.s->list.names.clear();
-    v.s->list.currentIndex = -1;
-    v.showStrip();
-    v.ws.clickButton(v.s->window.strip.button(StripButton::Tintor));
-    EXPECT_TRUE(v.ws.started.empty());
-    EXPECT_EQ(v.s->reloadPending, 1);
 }
 
 TEST(MenuBar, HelpShowsTheHelpThenGivesTheKeyboardBack) {
@@ -263,23 +327,6 @@ TEST(MenuBar, ExitDestroysTheMainWindowAndTheStripWithIt) {
     EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
     EXPECT_FALSE(v.ws.alive.count(FakeWindowSystem::kMain));
     EXPECT_FALSE(v.ws.alive.count(strip));
-}
-
-TEST(MenuBar, OtherMessagesAndUnknownSendersGoStraightToTheStripsOwnProcedure) {
-    Viewer v;
-    v.showStrip();
-    WindowHandle strip = v.s->window.strip.window;
-    EXPECT_EQ(menuBarProc(*v.s, v.ws, strip, Msg::Command, 92, 12345), 7);
-    EXPECT_EQ(menuBarProc(*v.s, v.ws, strip, Msg::Paint, 0, std::intptr_t(v.s->window.strip.button(StripButton::Rotate))), 7);
-    EXPECT_TRUE(v.ws.calls.empty());
-    EXPECT_EQ(v.s->view.rotated, 0);
-    EXPECT_EQ(v.passedOn.size(), 2u);
-
-    // The sender's handle decides, the first button of the table's order (left to right) to hold it.
-    v.s->window.strip.buttons[std::size_t(StripButton::Rotate)] = v.s->window.strip.button(StripButton::Tintor);
-    v.ws.clickButton(v.s->window.strip.button(StripButton::Tintor));
-    EXPECT_EQ(v.ws.started.size(), 1u);
-    EXPECT_EQ(v.s->view.rotated, 0);
 }
 
 }  // namespace
