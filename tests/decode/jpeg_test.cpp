@@ -19,15 +19,30 @@ using testing::PhotoViewer;
 
 constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
 
+// Every row takes three bytes a pixel and as many zero bytes as bring it to a multiple of four.
 TEST(Jpeg, RowsEqualDjpegByteForByteWithZeroPads) {
-    const char* names[] = {"baseline_420", "baseline_444", "progressive_420", "progressive_444", "grey",
-                           "width1",       "width2",       "width3",          "width4",          "width5",
-                           "truncated"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
+    struct Case {
+        const char* what;
+        const char* fixture;
+        int rowBytes;
+    } cases[] = {
+        {"baseline 4:2:0, 37 wide: one pad byte", "baseline_420", 112},
+        {"baseline 4:4:4", "baseline_444", 112},
+        {"progressive 4:2:0", "progressive_420", 112},
+        {"progressive 4:4:4", "progressive_444", 112},
+        {"grey, widened to three bytes a pixel", "grey", 112},
+        {"1 wide: one pad byte", "width1", 4},
+        {"2 wide: two pad bytes", "width2", 8},
+        {"3 wide: three pad bytes", "width3", 12},
+        {"4 wide: no pad", "width4", 12},
+        {"5 wide: one pad byte", "width5", 16},
+        {"cut short: what it holds, the rest as djpeg fills it", "truncated", 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         PhotoViewer v;
-        ASSERT_EQ(v.show(std::string(name) + ".jpg", fixture(std::string(name) + ".jpg")), LoadOutcome::Loaded);
-        testing::Rgb expected = testing::readPnm(fixture(std::string(name) + ".pnm"));
+        ASSERT_EQ(v.show(std::string(c.fixture) + ".jpg", fixture(std::string(c.fixture) + ".jpg")), LoadOutcome::Loaded);
+        testing::Rgb expected = testing::readPnm(fixture(std::string(c.fixture) + ".pnm"));
         const ViewerState& s = v.s();
         ASSERT_EQ(s.shown.width, expected.width);
         ASSERT_EQ(s.shown.height, expected.height);
@@ -35,35 +50,21 @@ TEST(Jpeg, RowsEqualDjpegByteForByteWithZeroPads) {
         EXPECT_EQ(s.shown.header.biHeight, -s.shown.height);
         EXPECT_EQ(s.shown.header.biBitCount, 24);
         EXPECT_EQ(s.shown.header.biSizeImage, 0u);
-        const int pad = (4 - (3 * s.shown.width) % 4) % 4;
-        const int rowLength = 3 * s.shown.width + pad;
-        ASSERT_EQ(testing::rowsBytes(s), std::size_t(rowLength * s.shown.height));
+        ASSERT_EQ(testing::rowsBytes(s), std::size_t(c.rowBytes * s.shown.height));
         ASSERT_GE(s.shown.pixels.size(), testing::rowsBytes(s));
         bool same = true, padsZero = true;
         for (int y = 0; y < s.shown.height; ++y) {
-            const std::uint8_t* row = s.shown.pixels.data() + std::size_t(y) * std::size_t(rowLength);
+            const std::uint8_t* row = s.shown.pixels.data() + std::size_t(y) * std::size_t(c.rowBytes);
             for (int x = 0; x < s.shown.width; ++x) {
                 const std::uint8_t* want = &expected.rgb[(std::size_t(y) * std::size_t(s.shown.width) + std::size_t(x)) * 3];
                 same = same && row[3 * x] == want[2] && row[3 * x + 1] == want[1] && row[3 * x + 2] == want[0];
             }
-            padsZero = padsZero && std::all_of(row + 3 * s.shown.width, row + rowLength, [](auto b) { return b == 0; });
+            padsZero = padsZero && std::all_of(row + 3 * s.shown.width, row + c.rowBytes, [](auto b) { return b == 0; });
         }
         EXPECT_TRUE(same);
         EXPECT_TRUE(padsZero);
         EXPECT_TRUE(v.ws.messages.empty());
     }
-}
-
-TEST(Jpeg, NarrowPhotosFollowThePadRule) {
-    const int pads[] = {1, 2, 3, 0, 1};
-    for (int width = 1; width <= 5; ++width) {
-        PhotoViewer v;
-        ASSERT_EQ(v.show("w.jpg", fixture("width" + std::to_string(width) + ".jpg")), LoadOutcome::Loaded);
-        EXPECT_EQ(testing::rowsBytes(v.s()), std::size_t(2 * (3 * width + pads[width - 1]))) << width;
-    }
-    PhotoViewer v;
-    ASSERT_EQ(v.show("w.jpg", fixture("width5.jpg")), LoadOutcome::Loaded);
-    EXPECT_EQ(testing::rowsBytes(v.s()), 32u);  // 5 x 2: rows of 16 bytes
 }
 
 TEST(Jpeg, RowsReusingThePreviousPhotosPagesStillGetZeroPads) {
