@@ -17,27 +17,29 @@ namespace {
 // How the POSIX paths split and join: the core cuts no path itself.
 TEST(OsPaths, SplitAtTheLastSeparatorKeepingTheRoot) {
     struct Case {
+        const char* what;
         const char* path;
         const char* folder;
         const char* name;
         bool absolute;
     } cases[] = {
-        {"/photos/a.jpg", "/photos", "a.jpg", true},
-        {"/a/b/c/d.bmp", "/a/b/c", "d.bmp", true},
-        {"/a.jpg", "/", "a.jpg", true},
-        {"/photos/", "/photos", "", true},
-        {"/", "/", "", true},
-        {"a.jpg", "", "a.jpg", false},
-        {"sub/a.jpg", "sub", "a.jpg", false},
-        {"", "", "", false},
-        {"C:\\photos\\a.jpg", "", "C:\\photos\\a.jpg", false},  // a backslash is a name's byte here
+        {"a photo in a folder", "/photos/a.jpg", "/photos", "a.jpg", true},
+        {"folders within folders", "/a/b/c/d.bmp", "/a/b/c", "d.bmp", true},
+        {"a photo at the root: the root keeps its separator", "/a.jpg", "/", "a.jpg", true},
+        {"a folder ending in a separator: no name", "/photos/", "/photos", "", true},
+        {"the root alone", "/", "/", "", true},
+        {"a bare name: no folder", "a.jpg", "", "a.jpg", false},
+        {"a relative path", "sub/a.jpg", "sub", "a.jpg", false},
+        {"nothing", "", "", "", false},
+        {"a Windows path: a backslash is a name's byte here", "C:\\photos\\a.jpg", "", "C:\\photos\\a.jpg", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string_view path(c.path);
         os::PathSplit split = os::splitPath(path);
-        EXPECT_EQ(path.substr(0, split.folderEnd), c.folder) << c.path;
-        EXPECT_EQ(path.substr(split.nameStart), c.name) << c.path;
-        EXPECT_EQ(os::isAbsolutePath(path), c.absolute) << c.path;
+        EXPECT_EQ(path.substr(0, split.folderEnd), c.folder);
+        EXPECT_EQ(path.substr(split.nameStart), c.name);
+        EXPECT_EQ(os::isAbsolutePath(path), c.absolute);
     }
     EXPECT_TRUE(os::isPathSeparator('/'));
     EXPECT_FALSE(os::isPathSeparator('\\'));
@@ -45,24 +47,26 @@ TEST(OsPaths, SplitAtTheLastSeparatorKeepingTheRoot) {
 
 TEST(OsPaths, JoinRefusesWhatDoesNotFitNeverCuts) {
     struct Case {
+        const char* what;
         const char* folder;
         const char* name;
         std::size_t room;
         const char* joined;  // nullptr: refused
     } cases[] = {
-        {"/photos", "a.jpg", 64, "/photos/a.jpg"},
-        {"/", "a.jpg", 64, "/a.jpg"},            // the root's separator is not doubled
-        {"/photos/", "a.jpg", 64, "/photos/a.jpg"},
-        {"", "Glimmora.ini", 64, "/Glimmora.ini"},  // no folder: the root
-        {"/f", "n.jpg", 9, "/f/n.jpg"},           // 8 bytes and the terminator: just fits
-        {"/f", "n.jpg", 8, nullptr},
-        {"/f", "n.jpg", 0, nullptr},
+        {"a folder and a name", "/photos", "a.jpg", 64, "/photos/a.jpg"},
+        {"the root: its separator not doubled", "/", "a.jpg", 64, "/a.jpg"},
+        {"a folder ending in a separator", "/photos/", "a.jpg", 64, "/photos/a.jpg"},
+        {"no folder: the root", "", "Glimmora.ini", 64, "/Glimmora.ini"},
+        {"8 bytes and the terminator in 9: just fits", "/f", "n.jpg", 9, "/f/n.jpg"},
+        {"one byte short: refused", "/f", "n.jpg", 8, nullptr},
+        {"no room at all: refused", "/f", "n.jpg", 0, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::array<char, 64> to;
         to.fill('x');
         bool joined = os::joinPath(std::span<char>(to.data(), c.room), c.folder, c.name);
-        EXPECT_EQ(joined, c.joined != nullptr) << c.folder << " " << c.room;
+        EXPECT_EQ(joined, c.joined != nullptr);
         if (c.joined) {
             EXPECT_STREQ(to.data(), c.joined);
         } else if (c.room > 0) {

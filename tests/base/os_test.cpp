@@ -42,20 +42,37 @@ TEST(Os, EnterableFolderNamesTheFolderAPathLeadsToAndMovesNothing) {
     scratch.write("photos/a.jpg");
     const std::string here = os::currentDirectory();
     ASSERT_FALSE(here.empty());
-    EXPECT_EQ(os::enterableFolder(scratch / "photos"), scratch / "photos");
-    EXPECT_EQ(os::enterableFolder(scratch / "photos/../photos/."), scratch / "photos");
-    EXPECT_EQ(os::enterableFolder(scratch / "photos/a.jpg"), "");  // a file
-    EXPECT_EQ(os::enterableFolder(scratch / "missing"), "");
-    EXPECT_EQ(os::enterableFolder("photos"), "");  // relative: taken from nothing
-    EXPECT_EQ(os::currentDirectory(), here);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string folder;  // "": none
+    } cases[] = {
+        {"a folder", scratch / "photos", scratch / "photos"},
+        {"the same folder by a way round", scratch / "photos/../photos/.", scratch / "photos"},
+        {"a file", scratch / "photos/a.jpg", ""},
+        {"nothing there", scratch / "missing", ""},
+        {"a relative path, taken from nothing", "photos", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(os::enterableFolder(c.path), c.folder);
+        EXPECT_EQ(os::currentDirectory(), here);
+    }
 }
 
 TEST(Os, AbsoluteFromJoinsARelativePathToItsBaseAndRefusesWhatDoesNotFit) {
     const std::string base = testing::systemPath("/photos");
-    EXPECT_EQ(os::absoluteFrom(base, "a.jpg"), testing::systemPath("/photos/a.jpg"));
-    EXPECT_EQ(os::absoluteFrom(base, testing::systemPath("/other/b.jpg")), testing::systemPath("/other/b.jpg"));
-    EXPECT_EQ(os::absoluteFrom("relative", "a.jpg"), "");
-    EXPECT_EQ(os::absoluteFrom(base, std::string(os::kPathSize, 'n')), "");
+    struct Case {
+        const char* what;
+        std::string base, path;
+        std::string absolute;  // "": refused
+    } cases[] = {
+        {"a name, below the base", base, "a.jpg", testing::systemPath("/photos/a.jpg")},
+        {"an absolute path, as it is", base, testing::systemPath("/other/b.jpg"), testing::systemPath("/other/b.jpg")},
+        {"a relative base", "relative", "a.jpg", ""},
+        {"longer than a path can be", base, std::string(os::kPathSize, 'n'), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(os::absoluteFrom(c.base, c.path), c.absolute) << c.what;
 }
 
 // The search keeps only the first `limit` names of the order, yet the same ones a full sort

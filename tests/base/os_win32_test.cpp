@@ -25,33 +25,35 @@ using testing::ScratchFolder;
 
 TEST(OsPaths, SplitAtTheLastSeparatorOfEitherKindKeepingTheRoot) {
     struct Case {
+        const char* what;
         const char* path;
         const char* folder;
         const char* name;
         bool absolute;
     } cases[] = {
-        {"C:\\photos\\a.jpg", "C:\\photos", "a.jpg", true},
-        {"C:\\a\\b/c\\d.bmp", "C:\\a\\b/c", "d.bmp", true},
-        {"C:/photos/a.jpg", "C:/photos", "a.jpg", true},
-        {"C:\\a.jpg", "C:\\", "a.jpg", true},          // below a drive root: the root keeps its separator
-        {"C:\\photos\\", "C:\\photos", "", true},
-        {"C:\\", "C:\\", "", true},
-        {"\\\\server\\share\\a.jpg", "\\\\server\\share\\", "a.jpg", true},
-        {"\\\\server\\share\\sub\\a.jpg", "\\\\server\\share\\sub", "a.jpg", true},
-        {"\\\\server\\share", "\\\\server\\share", "", true},
-        {"\\a.jpg", "\\", "a.jpg", false},             // the current drive's root
-        {"C:a.jpg", "C:", "a.jpg", false},             // the drive's own current directory
-        {"sub\\a.jpg", "sub", "a.jpg", false},
-        {"sub/a.jpg", "sub", "a.jpg", false},
-        {"a.jpg", "", "a.jpg", false},
-        {"", "", "", false},
+        {"a photo in a folder", "C:\\photos\\a.jpg", "C:\\photos", "a.jpg", true},
+        {"separators of both kinds", "C:\\a\\b/c\\d.bmp", "C:\\a\\b/c", "d.bmp", true},
+        {"forward slashes", "C:/photos/a.jpg", "C:/photos", "a.jpg", true},
+        {"a photo at a drive root: the root keeps its separator", "C:\\a.jpg", "C:\\", "a.jpg", true},
+        {"a folder ending in a separator: no name", "C:\\photos\\", "C:\\photos", "", true},
+        {"a drive root alone", "C:\\", "C:\\", "", true},
+        {"a photo at a share's root", "\\\\server\\share\\a.jpg", "\\\\server\\share\\", "a.jpg", true},
+        {"a photo in a share's folder", "\\\\server\\share\\sub\\a.jpg", "\\\\server\\share\\sub", "a.jpg", true},
+        {"a share alone", "\\\\server\\share", "\\\\server\\share", "", true},
+        {"the current drive's root", "\\a.jpg", "\\", "a.jpg", false},
+        {"the drive's own current directory", "C:a.jpg", "C:", "a.jpg", false},
+        {"a relative path", "sub\\a.jpg", "sub", "a.jpg", false},
+        {"a relative path with a forward slash", "sub/a.jpg", "sub", "a.jpg", false},
+        {"a bare name: no folder", "a.jpg", "", "a.jpg", false},
+        {"nothing", "", "", "", false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::string_view path(c.path);
         os::PathSplit split = os::splitPath(path);
-        EXPECT_EQ(path.substr(0, split.folderEnd), c.folder) << c.path;
-        EXPECT_EQ(path.substr(split.nameStart), c.name) << c.path;
-        EXPECT_EQ(os::isAbsolutePath(path), c.absolute) << c.path;
+        EXPECT_EQ(path.substr(0, split.folderEnd), c.folder);
+        EXPECT_EQ(path.substr(split.nameStart), c.name);
+        EXPECT_EQ(os::isAbsolutePath(path), c.absolute);
     }
     EXPECT_TRUE(os::isPathSeparator('\\'));
     EXPECT_TRUE(os::isPathSeparator('/'));
@@ -60,25 +62,27 @@ TEST(OsPaths, SplitAtTheLastSeparatorOfEitherKindKeepingTheRoot) {
 
 TEST(OsPaths, JoinWithABackslashRefusingWhatDoesNotFit) {
     struct Case {
+        const char* what;
         const char* folder;
         const char* name;
         std::size_t room;
         const char* joined;  // nullptr: refused
     } cases[] = {
-        {"C:\\photos", "a.jpg", 64, "C:\\photos\\a.jpg"},
-        {"C:\\", "a.jpg", 64, "C:\\a.jpg"},               // the root's separator is not doubled
-        {"C:/photos/", "a.jpg", 64, "C:/photos/a.jpg"},
-        {"\\\\server\\share", "a.jpg", 64, "\\\\server\\share\\a.jpg"},
-        {"", "Glimmora.ini", 64, "\\Glimmora.ini"},      // no folder: the current drive's root
-        {"C:\\f", "n.jpg", 11, "C:\\f\\n.jpg"},          // 10 bytes and the terminator: just fits
-        {"C:\\f", "n.jpg", 10, nullptr},
-        {"C:\\f", "n.jpg", 0, nullptr},
+        {"a folder and a name", "C:\\photos", "a.jpg", 64, "C:\\photos\\a.jpg"},
+        {"a drive root: its separator not doubled", "C:\\", "a.jpg", 64, "C:\\a.jpg"},
+        {"a folder ending in a forward slash", "C:/photos/", "a.jpg", 64, "C:/photos/a.jpg"},
+        {"a share", "\\\\server\\share", "a.jpg", 64, "\\\\server\\share\\a.jpg"},
+        {"no folder: the current drive's root", "", "Glimmora.ini", 64, "\\Glimmora.ini"},
+        {"10 bytes and the terminator in 11: just fits", "C:\\f", "n.jpg", 11, "C:\\f\\n.jpg"},
+        {"one byte short: refused", "C:\\f", "n.jpg", 10, nullptr},
+        {"no room at all: refused", "C:\\f", "n.jpg", 0, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::array<char, 64> to;
         to.fill('x');
         bool joined = os::joinPath(std::span<char>(to.data(), c.room), c.folder, c.name);
-        EXPECT_EQ(joined, c.joined != nullptr) << c.folder << " " << c.room;
+        EXPECT_EQ(joined, c.joined != nullptr);
         if (c.joined) {
             EXPECT_STREQ(to.data(), c.joined);
         } else if (c.room > 0) {
