@@ -149,18 +149,19 @@ TEST(Startup, APathDirectlyBelowTheRootKeepsTheRootAsItsFolder) {
 
 TEST(Startup, CommandLineStartRunsToTheMessageLoopAndShowsTheWindow) {
     Program p;
-    p.scratch.write("photos/b.jpg", "x");
-    p.scratch.write("photos/a.jpg", "x");
+    const Bytes photo = testing::readFile(testing::sourceDir() + "/tests/fixtures/decode/baseline_420.jpg");
+    p.scratch.write("photos/b.jpg", photo);
+    p.scratch.write("photos/a.jpg", photo);
     ASSERT_TRUE(copyCommandLine(*p.s, p / "photos/b.jpg"));
     EXPECT_EQ(runViewer(*p.s, p.ws), 0);
     EXPECT_EQ(p.s->window.handle, FakeWindowSystem::kMain);
     EXPECT_EQ(p.s->list.count(), 2);
     EXPECT_EQ(p.s->list.currentIndex, 1);
     EXPECT_EQ(p.s->window.clientRect, (Rect{0, 0, 1920, 1080}));
-    ASSERT_GE(p.ws.calls.size(), 3u);
-    EXPECT_EQ(p.ws.calls[0], "createMainWindow");
-    EXPECT_EQ(p.ws.count("showMainWindow"), 1);
-    EXPECT_EQ(p.ws.count("runMessageLoop"), 1);
+    // Shown, and painted by the message loop: the photo reached the whole screen.
+    EXPECT_EQ(p.ws.presentCount, 1);
+    EXPECT_EQ(p.ws.shownWidth, 1920);
+    EXPECT_EQ(p.ws.shownHeight, 1080);
 }
 
 // The start without a photo: the dialog opens in the folder viewed last.
