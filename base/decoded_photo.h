@@ -4,7 +4,9 @@
 // a record is moved whole from one place to the next, never copied field by field. decode/ writes
 // it; display/ reads the rows.
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "base/page_buffer.h"
 
@@ -38,6 +40,27 @@ constexpr BitmapInfoHeader bgrRowsHeader(int width, int height) {
     return h;
 }
 
+// What a photo's decoded rows hold: three channels, or one grey channel widened to three equal
+// bytes (a grey JPEG). A grey profile fits only grey rows; an RGB profile fits both.
+enum class PhotoChannels { Colour, Grey };
+
+struct ColourTransform;  // colour/colour_transform.h
+
+// The colours of the rows as the file means them, and their conversion to the screen's. Every
+// decoder fills `icc` and `channels`; the load (or the worker, for a photo decoded ahead) resolves
+// `transform` through the colour engine (colour/photo_colour.h).
+struct PhotoColour {
+    // The ICC profile the rows are in: the file's own (a JPEG's APP2 chunks, PNG's iCCP, WebP's
+    // ICCP, TIFF's ICC tag, HEIF's colr box...), or one made from the file's other colour
+    // signalling (colour/signalled_profile.h: PNG's gAMA and cHRM, CICP code points). Empty for
+    // sRGB, which is also what a photo without any signalling is.
+    std::vector<std::uint8_t> icc;
+    PhotoChannels channels = PhotoChannels::Colour;
+    // Null: the rows are shown exactly as decoded (sRGB on an sRGB screen, a profile equivalent
+    // to the screen's). The rows themselves are never converted; the frame is, where drawn.
+    std::shared_ptr<const ColourTransform> transform;
+};
+
 struct DecodedPhoto {
     PageBuffer fileBytes;
     std::uint32_t fileSize = 0;  // the bytes of fileBytes that the file holds
@@ -55,6 +78,7 @@ struct DecodedPhoto {
     bool turned = false;
     // The rows of a photo that is not a whole decode (a bitmap's), turned by 180 degrees.
     PageBuffer turnedCopy;
+    PhotoColour colour;
 
     // The file's bytes, never more than the buffer holds.
     std::span<const std::uint8_t> bytes() const {

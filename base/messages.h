@@ -15,6 +15,8 @@ enum class Msg : std::uint32_t {
     Size = 0x0005,
     Paint = 0x000F,
     Close = 0x0010,
+    // The display changed: its colour profile, its settings, or the screen that shows the window.
+    DisplayChange = 0x007E,
     KeyDown = 0x0100,
     Char = 0x0102,
     SysKeyDown = 0x0104,

@@ -5,12 +5,15 @@
 // job writes between the post and the worker's wait; the window's thread reads them only after
 // that wait.
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "base/decoded_photo.h"
 #include "base/worker.h"
 
 namespace glimmora {
+
+struct ColourEngine;  // colour/colour_engine.h
 
 struct PhotoAhead {
     // --- The window's thread ---
@@ -22,9 +25,11 @@ struct PhotoAhead {
     // --- Read by the job ---
     std::string path;          // where the job reads it: always an absolute path
     std::atomic<bool> cancel{false};  // the window's thread gives the photo up: the job stops soon
+    std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
 
     // --- The job's, until the worker's wait ---
-    DecodedPhoto photo;        // upright, as the loader shows a JPEG; wholeDecode once it is done
+    DecodedPhoto photo;        // upright, as the loader shows a JPEG; wholeDecode once it is done,
+                               // with its colour transform resolved for the screen of that time
 
     // Declared last: destroyed first, so that no job outlives the fields it writes.
     Worker worker;

@@ -8,6 +8,7 @@
 #include "base/decoded_photo.h"
 #include "base/photo_ahead.h"
 #include "base/photo_list.h"
+#include "base/screen_colour.h"
 #include "base/settings_state.h"
 #include "base/start_up.h"
 #include "base/view.h"
@@ -40,6 +41,7 @@ struct ViewerState {
     CaptionText captionText{};  // the shown photo's caption (a JPEG's; empty otherwise)
     View view;
     Window window;
+    ScreenColour colour;
     Settings settings;
     StartUp startUp;
 

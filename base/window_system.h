@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/messages.h"
 
@@ -73,6 +74,10 @@ public:
     // Device pixels per logical pixel on the screen that shows the window: the desktop's scale
     // (1, 1.5, 2). Controls and their text are sized in logical pixels; the photo is not.
     virtual double scaleFactor(WindowHandle window) = 0;
+    // The ICC profile of the screen that shows the window, as the desktop publishes it (X11: the
+    // root window's _ICC_PROFILE property for that screen; Windows: the monitor's profile); empty
+    // when none is published. DisplayChange tells the window when it may have changed.
+    virtual std::vector<std::uint8_t> screenIccProfile(WindowHandle window) = 0;
 
     // --- Dialogs (modal; the owner's messages keep arriving while open) ---
     // An OK box; `title` null means the platform's default title.

@@ -39,6 +39,7 @@ public:
     void setFocus(WindowHandle) override {}
     bool isCtrlHeld() override { return false; }
     double scaleFactor(WindowHandle) override { return 1.0; }
+    std::vector<std::uint8_t> screenIccProfile(WindowHandle) override { return {}; }
     void messageBox(WindowHandle, std::string_view text, const char*) override {
         std::fprintf(stderr, "unexpected message: %.*s\n", int(text.size()), text.data());
     }

@@ -2,7 +2,8 @@
 // profile, making the transform, and running it over the whole decoded rows, over a screen-sized
 // frame and over the 100% view, each as a ratio to the bare decode of the same file. The engine's
 // curves-and-matrix tables and lcms2's own 8-bit transforms side by side, on one thread and two.
-// Printed, never judged.
+// Then the viewer's own path: a step to the photo decoded ahead and the first frame, with the
+// profile and without. Printed, never judged.
 #include <lcms2.h>
 #include <turbojpeg.h>
 
@@ -16,6 +17,8 @@
 #include "colour/colour_engine.h"
 #include "colour/jpeg_icc.h"
 #include "colour/signalled_profile.h"
+#include "controls/keys.h"
+#include "shell/repaint.h"
 
 namespace glimmora::bench {
 namespace {
@@ -62,6 +65,79 @@ ColourTransform lcmsTransform(const std::vector<std::uint8_t>& icc, cmsUInt32Num
     cmsCloseProfile(in);
     cmsCloseProfile(out);
     return t;
+}
+
+// A copy of `jpeg` made distinct by a comment segment holding `tag`, so that no two files are alike.
+std::vector<unsigned char> distinct(const std::vector<unsigned char>& jpeg, char tag) {
+    std::vector<unsigned char> bytes = {jpeg[0], jpeg[1], 0xFF, 0xFE, 0x00, 0x03, static_cast<unsigned char>(tag)};
+    bytes.insert(bytes.end(), jpeg.begin() + 2, jpeg.end());
+    return bytes;
+}
+
+bool writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen((benchFolder() + "/" + name).c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// The viewer's own path, on a 1920 x 1080 screen: a step to a photo decoded ahead, one without a
+// profile and one with the Adobe RGB profile (the same pixels), and the first frame of each from
+// a fresh start (decoded on the window's thread, its transform made at the load).
+int runWiredColourBench(const std::vector<unsigned char>& plainJpeg, const std::vector<unsigned char>& taggedJpeg) {
+    // Sorted as listed: two untagged photos, then two tagged ones.
+    const char* names[] = {"p0.jpg", "p1.jpg", "t0.jpg", "t1.jpg"};
+    for (int i = 0; i < 4; ++i)
+        if (!writeFile(names[i], distinct(i < 2 ? plainJpeg : taggedJpeg, char('0' + i)))) return 1;
+
+    std::vector<unsigned char> bareRows(std::size_t(kPhotoRowBytes) * kPhotoHeight);
+    std::vector<double> bare, stepPlain, stepTagged, firstPlain, firstTagged;
+    NullWindowSystem ws;
+    for (int round = 0; round < kRuns; ++round) {
+        bare.push_back(millisecondsOf([&] { bareDecode(plainJpeg, bareRows.data()); }));
+        auto state = std::make_unique<ViewerState>();
+        ViewerState& s = *state;
+        setUpForOnePhoto(s, Rect{0, 0, kScreenWidth, kScreenHeight});
+        s.list.names.assign(std::begin(names), std::end(names));
+        s.showMenuHint = false;
+        auto paint = [&] { paintMainWindow(s, ws); };
+        auto step = [&] {
+            handleKeyDown(s, ws, Key::Right);
+            paint();
+        };
+        // The first frame: the photo decoded here, its transform made here.
+        s.list.currentIndex = round % 2 == 0 ? 0 : 2;
+        (round % 2 == 0 ? firstPlain : firstTagged).push_back(millisecondsOf(paint));
+        s.ahead.worker.wait();
+        if (round % 2 != 0) {
+            // Back to the untagged pair for the steps, each with the next photo decoded ahead.
+            handleKeyDown(s, ws, Key::Home);
+            paint();
+            s.ahead.worker.wait();
+        }
+        stepPlain.push_back(millisecondsOf(step));  // p0 to p1
+        s.ahead.worker.wait();
+        step();  // to t0, with t1 decoded ahead and its transform found
+        s.ahead.worker.wait();
+        stepTagged.push_back(millisecondsOf(step));  // t0 to t1
+        s.ahead.worker.stop();
+    }
+    const double decodeMs = median(bare);
+    auto row = [&](const char* what, double ms) {
+        std::printf("  %-52s %8.1f ms  %5.3f x the bare decode\n", what, ms, ms / decodeMs);
+    };
+    std::printf("the viewer's path, %d interleaved rounds (medians; ratios to the bare decode of the same rounds):\n",
+                kRuns);
+    std::printf("  %-52s %8.1f ms\n", "bare TurboJPEG decode", decodeMs);
+    const double plain = median(stepPlain), tagged = median(stepTagged);
+    row("step to a photo decoded ahead, no profile", plain);
+    row("step to a photo decoded ahead, Adobe RGB", tagged);
+    row("  the transform's cost in the step", tagged - plain);
+    const double first = median(firstPlain), firstConverted = median(firstTagged);
+    row("first frame of a photo, no profile", first);
+    row("first frame of a photo, Adobe RGB (transform made)", firstConverted);
+    row("  the transform's cost in the first frame", firstConverted - first);
+    return 0;
 }
 
 }  // namespace
@@ -144,7 +220,7 @@ int runColourBench(const std::vector<unsigned char>& plainJpeg) {
             }
         }
     }
-    return 0;
+    return runWiredColourBench(plainJpeg, jpeg);
 }
 
 }  // namespace glimmora::bench

@@ -184,13 +184,17 @@ ColourEngineHandle makeColourEngine() {
 
 bool setScreenProfile(ColourEngine& e, std::span<const std::uint8_t> icc) {
     std::lock_guard guard(e.lock);
+    bool usable = true;
+    if (!icc.empty()) {
+        LcmsProfile screen = openIccProfile(e.context, icc);
+        usable = screen && usableAsScreen(screen.get());
+    }
+    if (!usable) icc = {};
+    // The same screen again keeps what was made for it.
+    if (std::equal(icc.begin(), icc.end(), e.screenIcc.begin(), e.screenIcc.end())) return usable;
     e.cache.clear();
-    e.screenIcc.clear();
-    if (icc.empty()) return true;
-    LcmsProfile screen = openIccProfile(e.context, icc);
-    if (!screen || !usableAsScreen(screen.get())) return false;
     e.screenIcc.assign(icc.begin(), icc.end());
-    return true;
+    return usable;
 }
 
 namespace {

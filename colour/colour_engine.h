@@ -9,13 +9,10 @@
 #include <span>
 #include <vector>
 
+#include "base/decoded_photo.h"
 #include "colour/colour_transform.h"
 
 namespace glimmora {
-
-// What a photo's decoded rows hold: three channels, or one grey channel widened to three equal
-// bytes (a grey JPEG). A grey profile fits only grey rows; an RGB profile fits both.
-enum class PhotoChannels { Colour, Grey };
 
 // Transforms kept at once; the one used longest ago makes room for a new one.
 inline constexpr std::size_t kColourCacheSize = 8;
@@ -30,8 +27,9 @@ using ColourEngineHandle = std::unique_ptr<ColourEngine, ColourEngineDeleter>;
 ColourEngineHandle makeColourEngine();
 
 // The screen's own profile (the desktop's ICC bytes; empty for sRGB). A profile that lcms2
-// cannot open, or that is not an RGB display-like profile, counts as sRGB. Every transform kept
-// is dropped: each was made for the previous screen. False when `icc` was not empty but unusable.
+// cannot open, or that is not an RGB display-like profile, counts as sRGB. A screen other than
+// the previous one drops every transform kept (each was made for that one); the same one keeps
+// them. False when `icc` was not empty but unusable.
 bool setScreenProfile(ColourEngine& engine, std::span<const std::uint8_t> icc);
 
 // The transform from a photo's embedded profile (`icc`, empty for none) to the screen; null when

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/os.h"
+#include "colour/photo_colour.h"
 #include "decode/file_bytes.h"
 #include "decode/jpeg_decoder.h"
 #include "decode/photo_budget.h"
@@ -34,6 +35,8 @@ void decodeAheadJob(PhotoAhead& a) {
     if (budget > photo.fileSize && decodeJpeg(bytes, budget - photo.fileSize, {}, photo, nullptr, givenUp)) {
         standUpright(photo, readOrientation(bytes));
         photo.wholeDecode = true;
+        // Made here, a profile's transform costs the step nothing: the load finds it kept.
+        if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
         return;
     }
     // A failure shows nothing now: a step there loads the file itself and fails as it would.
@@ -49,6 +52,7 @@ void post(ViewerState& s) {
     PhotoAhead& a = s.ahead;
     a.cancel.store(false);
     a.photo = {};
+    a.colourEngine = viewerColourEngine(s.colour);
     a.active = true;
     a.worker.post([&a] { decodeAheadJob(a); });
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "colour/jpeg_icc.h"
 #include "decode/dib_rows.h"
 #include "decode/photo_budget.h"
 
@@ -169,8 +170,12 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageB
         return false;
     };
     out.pixels.release();
+    out.colour = {};
     // A file's size fits 32 bits (the loader reads no larger one).
     if (const int status = readHeader(reader, bytes.data(), std::uint32_t(bytes.size())); status != 0) return fail(status);
+    // What the rows' colours mean: the embedded profile, and one channel widened to three.
+    out.colour.icc = readJpegIccProfile(bytes);
+    out.colour.channels = reader.info.jpeg_color_space == JCS_GRAYSCALE ? PhotoChannels::Grey : PhotoChannels::Colour;
     // The library refuses frames of zero width or height, and its sizes are at most 65535.
     const int width = int(reader.info.image_width);
     const int height = int(reader.info.image_height);

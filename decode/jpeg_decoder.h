@@ -12,7 +12,8 @@
 namespace glimmora {
 
 // Decodes the JPEG `bytes` into `out`: pixels of three bytes, blue-green-red, top row first, each
-// row padded to a multiple of four bytes, with width, height and header (bgrRowsHeader). The
+// row padded to a multiple of four bytes, with width, height and header (bgrRowsHeader), and the
+// colour fields (out.colour: the embedded ICC profile, grey for a one-component frame). The
 // pixels are those of djpeg's default decode. True when the library produced the whole picture
 // (warnings about a damaged but decodable stream, which the library completes, are no failure);
 // every row has then been written. A photo too big fails too: too big for 32-bit sizes, for

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "colour/colour_transform.h"
 #include "decode/dib_rows.h"
 #include "display/blit.h"
 #include "display/layout.h"
@@ -110,8 +111,13 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         drawn = makeFullImageSurface(s, {});
         source = surfaceSource(w.fullImageSurface);
     }
-    if (drawn)
+    if (drawn) {
         stretchAreaAverage(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel());
+        // The photo's colours into the screen's, over what was just drawn and nothing else: the
+        // borders are the viewer's own grey, and the rest is the window's previous frame.
+        if (const ColourTransform* t = s.shown.colour.transform.get())
+            transformSurfaceArea(*t, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom);
+    }
     BorderFills fills = borderFills(p);
     for (int i = 0; i < fills.count; ++i) fillRect(w.windowSurface, fills.rects[std::size_t(i)], kBorderColour);
 
@@ -125,7 +131,15 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
     if (s.view.fullSizeView) {
         // The photo at 100%; the strip is not drawn over it.
         if (w.fullImagePending) makeFullImageSurface(s, {});
-        if (w.fullImageSurface) copyFrom(w.windowSurface, w.fullImageSurface, s.view.fullViewX, s.view.fullViewY, kBorderColour);
+        if (w.fullImageSurface) {
+            const Surface& full = w.fullImageSurface;
+            copyFrom(w.windowSurface, full, s.view.fullViewX, s.view.fullViewY, kBorderColour);
+            // The surface holds the rows' own colours: what this copy put on the window is
+            // converted, each time, and the border colour around a small photo is not.
+            if (const ColourTransform* t = s.shown.colour.transform.get())
+                transformSurfaceArea(*t, w.windowSurface, -s.view.fullViewX, -s.view.fullViewY,
+                                     full.width - s.view.fullViewX, full.height - s.view.fullViewY);
+        }
     } else {
         if (w.frameSurface) copyFrom(w.windowSurface, w.frameSurface, 0, 0, kBorderColour);
         if (w.strip.shown) {

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "colour/photo_colour.h"
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
@@ -19,6 +20,8 @@ void startUp(ViewerState& s, WindowSystem& ws, WindowHandle window) {
     s.settings.installDir.clear();
     s.settings.exifSettingsPath.clear();
     if (s.startUp.startDirectory.empty()) s.startUp.startDirectory = os::currentDirectory();
+    // Before the first frame is composed: its colours are converted for this screen.
+    takeScreenProfile(s.colour, ws.screenIccProfile(window));
 
     if (readInstallDir(s.settings)) {
         s.view.fillScreen = fillScreenChosen(s.settings);
@@ -49,6 +52,14 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     ws.postQuitMessage(s.exitCode);
 }
 
+// The screen's profile may have changed (a colour daemon set a new one, or the window is on
+// another screen): a new one recomposes the frame, whose photo is converted for it.
+void displayChanged(ViewerState& s, WindowSystem& ws, WindowHandle window) {
+    if (!takeScreenProfile(s.colour, ws.screenIccProfile(window))) return;
+    s.reloadPending = true;
+    ws.invalidate(window);
+}
+
 void updateClientRect(ViewerState& s, std::intptr_t lParam) {
     if (lParam == 0) return;
     s.window.clientRect = Rect{0, 0, static_cast<int>(loWord(lParam)), static_cast<int>(hiWord(lParam))};
@@ -75,6 +86,9 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
         return 0;
     case Msg::Size:
         updateClientRect(s, lParam);
+        return 0;
+    case Msg::DisplayChange:
+        displayChanged(s, ws, window);
         return 0;
     case Msg::Paint:
         paintMainWindow(s, ws);

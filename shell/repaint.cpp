@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/os.h"
+#include "colour/photo_colour.h"
 #include "decode/decode_ahead.h"
 #include "decode/half_turn.h"
 #include "display/frame.h"
@@ -35,6 +36,8 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     s.window.fullImagePending = false;
     s.captionText[0] = '\0';
     const LoadResult result = loadPhoto(s);
+    // For the screen as it is now; found kept when the worker or an earlier load made it.
+    resolvePhotoTransform(*viewerColourEngine(s.colour), s.shown.colour);
     if (result.jpeg) {
         // The caption comes from the bytes, whatever became of the decode.
         std::fill_n(s.captionText.begin(), kCaptionLength, ' ');

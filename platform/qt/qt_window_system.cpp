@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "base/surface.h"
+#include "platform/qt/x11_screen_profile.h"
 
 namespace glimmora::qt {
 
@@ -15,6 +17,7 @@ QtWindowSystem::QtWindowSystem() {
 }
 
 QtWindowSystem::~QtWindowSystem() {
+    profileWatch_.reset();
     shown_ = QImage();
     delete main_.data();
 }
@@ -55,6 +58,8 @@ WindowHandle QtWindowSystem::createMainWindow(WindowProc proc) {
     main_ = new MainWidget(*this);
     widgets_[kMainHandle] = main_.data();
     procs_.replace(kMainHandle, std::move(proc));
+    // Watched before Create reads the profile, so that no change between the two goes unseen.
+    profileWatch_ = watchRootWindowIccProfiles([this] { postDisplayChange(); });
     send(kMainHandle, Msg::Create, 0, 0);
     return main_ ? kMainHandle : 0;
 }
@@ -65,6 +70,8 @@ void QtWindowSystem::showMainWindow(WindowHandle window) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) main_->setGeometry(screen->geometry());
     main_->showFullScreen();
+    if (QWindow* shown = main_->windowHandle())
+        QObject::connect(shown, &QWindow::screenChanged, main_.data(), [this] { postDisplayChange(); });
     main_->raise();
     main_->activateWindow();
     main_->setFocus();
@@ -80,6 +87,7 @@ void QtWindowSystem::destroyWindow(WindowHandle window) {
     QWidget* widget = widgetOf(window);
     if (!widget) return;
     if (window == kMainHandle) {
+        profileWatch_.reset();
         shown_ = QImage();  // the surface it wraps is released by the shutdown
         send(kMainHandle, Msg::Destroy, 0, 0);
         forget(widget);
@@ -115,6 +123,19 @@ void QtWindowSystem::invalidate(WindowHandle window) {
         paintQueued_ = false;
         send(kMainHandle, Msg::Paint, 0, 0);
     });
+}
+
+std::vector<std::uint8_t> QtWindowSystem::screenIccProfile(WindowHandle window) {
+    // The X screen numbers of the profiles follow Qt's list of screens: the primary first.
+    QWidget* widget = widgetOf(window);
+    QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
+    const qsizetype index = QGuiApplication::screens().indexOf(screen);
+    return qtScreenIccProfile(index > 0 ? int(index) : 0);
+}
+
+void QtWindowSystem::postDisplayChange() {
+    if (!main_) return;
+    QTimer::singleShot(0, main_.data(), [this] { send(kMainHandle, Msg::DisplayChange, 0, 0); });
 }
 
 void QtWindowSystem::mainWindowExposed() {

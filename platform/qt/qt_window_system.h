@@ -1,11 +1,13 @@
 #pragma once
 // The window system of the real program, on Qt 6 Widgets. It holds no viewer logic: it turns Qt's
 // events into the viewer's messages and carries out the operations the viewer asks for.
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <sys/types.h>
@@ -62,6 +64,7 @@ public:
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override;
     double scaleFactor(WindowHandle window) override;
+    std::vector<std::uint8_t> screenIccProfile(WindowHandle window) override;
 
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     std::string openFileDialog(const OpenFileRequest& request) override;
@@ -85,6 +88,8 @@ private:
     static constexpr WindowHandle kMainHandle = 1;
     WindowHandle remember(QWidget* widget, WindowProc proc);
     void forget(QWidget* widget);
+    // Tells the main window, from the event loop, that its screen's profile may have changed.
+    void postDisplayChange();
 
     QPointer<MainWidget> main_;
     bool paintQueued_ = false;
@@ -103,6 +108,8 @@ private:
     std::vector<pid_t> children_;
     QTimer reaper_;
     void reapChildren();
+    // The root window's _ICC_PROFILE properties watched while the main window lives (X11 only).
+    std::unique_ptr<QAbstractNativeEventFilter> profileWatch_;
 };
 
 }  // namespace glimmora::qt

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/surface.h"
+#include "platform/win32/win32_screen_profile.h"
 
 namespace glimmora::win32 {
 
@@ -24,6 +25,7 @@ bool routedToTheCore(UINT message) {
     case WM_CREATE:
     case WM_DESTROY:
     case WM_SIZE:
+    case WM_DISPLAYCHANGE:  // the core reads the monitor's profile again
     case WM_PAINT:
     case WM_KEYDOWN:
     case WM_CHAR:
@@ -192,6 +194,10 @@ double Win32WindowSystem::scaleFactor(WindowHandle window) {
     const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
     ::ReleaseDC(hwndOf(window), dc);
     return dpi > 0 ? dpi / 96.0 : 1.0;
+}
+
+std::vector<std::uint8_t> Win32WindowSystem::screenIccProfile(WindowHandle window) {
+    return readMonitorIccProfile(hwndOf(window));
 }
 
 void Win32WindowSystem::pause(int milliseconds) { ::Sleep(DWORD(milliseconds)); }

@@ -37,6 +37,7 @@ public:
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override;
     double scaleFactor(WindowHandle window) override;
+    std::vector<std::uint8_t> screenIccProfile(WindowHandle window) override;
 
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     std::string openFileDialog(const OpenFileRequest& request) override;

@@ -131,8 +131,10 @@ TEST(ColourEngine, TransformsAreKeptByProfileAndBounded) {
     EXPECT_NE(again, first);
     EXPECT_EQ(transformsMade(*engine), 2 + int(kColourCacheSize));
     EXPECT_EQ(convert(*again, testing::sampleRgb()), convert(*first, testing::sampleRgb()));
-    // A new screen drops them all.
+    // The same screen again keeps them; a new screen drops them all.
     ASSERT_TRUE(setScreenProfile(*engine, {}));
+    EXPECT_EQ(transformForPhoto(*engine, p3, PhotoChannels::Colour), again);
+    ASSERT_TRUE(setScreenProfile(*engine, profileFromCicp(9, 13)));
     transformForPhoto(*engine, p3, PhotoChannels::Colour);
     EXPECT_EQ(transformsMade(*engine), 3 + int(kColourCacheSize));
 }

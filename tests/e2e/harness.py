@@ -247,7 +247,11 @@ def grey_jpeg(path, width, height, grey=64):
 class Viewer:
     """The program on its own X server. Use as a context manager; see the module's text."""
 
-    def __init__(self, program, args=(), width=1024, height=768, cwd=None, env=None, settings=None, start=True):
+    def __init__(self, program, args=(), width=1024, height=768, cwd=None, env=None, settings=None, start=True,
+                 on_display=None):
+        # on_display(display) runs once the X server is up, before the program starts: for what
+        # the program reads at its start, such as the root window's properties.
+        self.on_display = on_display
         self.program, self.args = program, list(args)
         self.width, self.height = width, height
         self.root = tempfile.mkdtemp(prefix="glimmora-e2e-")
@@ -271,6 +275,8 @@ class Viewer:
     # --- life ---
     def start(self):
         self.xvfb, self.display = start_xvfb(self.width, self.height)
+        if self.on_display:
+            self.on_display(self.display)
         env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
         env.update(DISPLAY=self.display, HOME=self.home, GLIMMORA_INSTALL_DIR=self.install_dir,
                    QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,41 @@ TEST_F(RootWindowProfile, PropertiesOfAnotherFormAreNoProfile) {
     EXPECT_TRUE(readRootWindowIccProfile(connection_).empty()) << "longer than a profile is taken";
     set("_ICC_PROFILE", std::vector<std::uint8_t>(kMaxIccProfileBytes, 7));
     EXPECT_EQ(readRootWindowIccProfile(connection_).size(), kMaxIccProfileBytes) << "the longest taken";
+}
+
+// The watch of the root window's profiles: each change is told, and what the program then reads
+// is the new profile, or none once it is removed. (Events of the earlier tests' changes may still
+// be queued on Qt's connection: each is told too, and reads the profile as it is by then.)
+TEST_F(RootWindowProfile, TheWatchTellsOfEachChange) {
+    std::vector<std::vector<std::uint8_t>> read;
+    auto watch = watchRootWindowIccProfiles([&] { read.push_back(qtScreenIccProfile()); });
+    ASSERT_NE(watch, nullptr) << "Qt runs on xcb here";
+    const std::vector<std::uint8_t> p3 = profileFromCicp(12, 13);
+    set("_ICC_PROFILE", p3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !read.empty() && read.back() == p3; }, 10000)) << "set";
+    xcb_delete_property(connection_, root_, atom("_ICC_PROFILE"));
+    xcb_aux_sync();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !read.empty() && read.back().empty(); }, 10000)) << "removed";
+}
+
+TEST(IccProfilePropertyName, OnlyTheProfilesNamesMatch) {
+    struct Case {
+        const char* name;
+        bool profile;
+    } cases[] = {
+        {"_ICC_PROFILE", true},
+        {"_ICC_PROFILE_1", true},
+        {"_ICC_PROFILE_12", true},
+        {"_ICC_PROFILE_", false},
+        {"_ICC_PROFILE_IN_X_VERSION", false},
+        {"_ICC_PROFILE_1a", false},
+        {"_ICC_PROFIL", false},
+        {"_NET_ACTIVE_WINDOW", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isIccProfilePropertyName(c.name, int(std::strlen(c.name))), c.profile) << c.name;
+    EXPECT_FALSE(isIccProfilePropertyName("_ICC_PROFILE", -1)) << "a negative length is empty";
+    EXPECT_TRUE(isIccProfilePropertyName("_ICC_PROFILE_2 and more", 14)) << "the length given, not the text's";
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ void FakeWindowSystem::destroyWindow(WindowHandle window) {
     if (window == kMain) paintPending = false;
 }
 
+std::vector<std::uint8_t> FakeWindowSystem::screenIccProfile(WindowHandle window) {
+    calls.push_back("screenIccProfile " + std::to_string(window));
+    return screenProfile;
+}
+
 void FakeWindowSystem::postQuitMessage(int exitCode) {
     calls.push_back("postQuitMessage " + std::to_string(exitCode));
     quitPosted = true;

@@ -60,6 +60,7 @@ public:
     std::deque<std::function<void(FakeDialog&)>> dialogScripts;
     bool ctrlHeld = false;
     double scale = 1.0;  // what scaleFactor answers
+    std::vector<std::uint8_t> screenProfile;  // what screenIccProfile answers (empty: none published)
     bool startSucceeds = true;
     int clientWidth = 1920;
     int clientHeight = 1080;
@@ -121,6 +122,7 @@ public:
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override { return ctrlHeld; }
     double scaleFactor(WindowHandle) override { return scale; }
+    std::vector<std::uint8_t> screenIccProfile(WindowHandle window) override;
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
