@@ -120,8 +120,10 @@ bool ntfsNameLess(std::string_view a, std::string_view b);
 std::intptr_t startProgram(const char* program, const char* argument, const char* workingDirectory);
 #endif
 
-// Bytes of memory the system can still hand out without swapping (Linux's MemAvailable); 0 when
-// it cannot be told.
+// Bytes of memory the process can still take without swapping or being killed: the smallest of
+// what the machine has available and what the limits set on the process leave (Linux: memory
+// cgroups v1 and v2 and the address-space limit, memory_limits.h; Windows: its job object's
+// memory limits). 0 when it cannot be told.
 std::uint64_t availableMemory();
 
 // Whole pages from the system, zero-filled; nullptr on failure. Large buffers ask for huge pages,

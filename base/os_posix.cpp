@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "base/os.h"
@@ -182,18 +181,6 @@ bool replaceFile(const char* path, const void* bytes, std::size_t size) {
     // The rename itself reaches the disk with the folder.
     syncFolder(folderPart(target));
     return true;
-}
-
-std::uint64_t availableMemory() {
-    File meminfo(::open("/proc/meminfo", O_RDONLY | O_CLOEXEC));
-    char text[4096];
-    const std::size_t n = readBytes(meminfo, text, sizeof text - 1);
-    text[n] = '\0';
-    const char* line = std::strstr(text, "MemAvailable:");
-    if (!line) return 0;
-    unsigned long long kib = 0;
-    if (std::sscanf(line, "MemAvailable: %llu kB", &kib) != 1) return 0;
-    return std::uint64_t(kib) * 1024;
 }
 
 std::string currentDirectory() {

@@ -203,12 +203,6 @@ void printErrorLine(std::string_view line) {
     std::fflush(stderr);
 }
 
-std::uint64_t availableMemory() {
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    return ::GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
-}
-
 // A new file beside the old one, flushed to disk, then moved over it in one step: a crash leaves
 // the old settings or the new ones whole. Anything but a plain file (a folder, a device) is left
 // alone.
