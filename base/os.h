@@ -57,7 +57,8 @@ bool writeBytes(const File& file, const void* from, std::size_t size);
 // disk, and that file is renamed over the old one. A symbolic link stays as it is and the file it
 // points to is replaced the same way (settings are often kept in linked folders of dotfiles).
 // Anything that is not a regular file (a pipe, a device, a folder) is left alone and never
-// opened. False when the file was not replaced.
+// opened. False when the file was not replaced. Temporaries of the same file that earlier runs
+// left when they were killed during a save (their process is gone) are removed first.
 bool replaceFile(const char* path, const void* bytes, std::size_t size);
 
 // --- Paths: the core splits and joins them only through these ---
