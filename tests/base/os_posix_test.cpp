@@ -96,7 +96,7 @@ pid_t endedProcessId() {
 
 // A save removes the temporaries that saves of the same file left when they were killed (their
 // process is gone), and nothing else that lies beside it.
-TEST(ReplaceFile, RemovesTheTemporariesOfKilledSavesAndNothingElse) {
+TEST(ReplacingAFile, RemovesTheTemporariesOfKilledSavesAndNothingElse) {
     testing::ScratchFolder scratch;
     const std::string dead = std::to_string(endedProcessId());
     const std::string live = std::to_string(::getpid());

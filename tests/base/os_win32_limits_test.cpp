@@ -1,5 +1,5 @@
-// What the Windows OS module may take: the memory figure keeps within the limits of the process's
-// job object.
+// What the Windows OS module leaves behind and what it may take: a save removes the temporaries
+// killed saves left, and the memory figure keeps within the limits of the process's job object.
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/os.h"
 #include "tests/support/test_support.h"
@@ -61,6 +62,50 @@ private:
     PROCESS_INFORMATION info_{};
     bool started_ = false;
 };
+
+// The id of a process that has ended and whose every handle is closed.
+DWORD endedProcessId() {
+    Child child("--gtest_list_tests");
+    if (!child.started()) return 0;
+    ::TerminateProcess(child.process(), 0);
+    return child.id();
+}
+
+// A save removes the temporaries that saves of the same file left when they were killed (their
+// process is gone), and nothing else that lies beside it.
+TEST(ReplacingAFile, RemovesTheTemporariesOfKilledSavesAndNothingElse) {
+    ScratchFolder scratch;
+    Child running("--gtest_list_tests");
+    ASSERT_TRUE(running.started());
+    const std::string live = std::to_string(running.id());
+    const std::string dead = std::to_string(endedProcessId());
+    ASSERT_NE(dead, "0");
+    struct Case {
+        std::string name;
+        bool folder;
+        bool removed;
+    } cases[] = {
+        {"Glimmora.ini." + dead + ".new", false, true},
+        {"Glimmora.ini." + live + ".new", false, false},   // its save may be under way
+        {"Exif.dta." + dead + ".new", false, false},       // another file's: its own save's
+        {"Glimmora.ini.x" + dead + ".new", false, false},  // not a number
+        {"Glimmora.ini.0" + dead + ".new", false, false},  // not as an id is written
+        {"Glimmora.ini." + dead + ".new.bak", false, false},
+        {"Glimmora.ini." + dead, false, false},
+        {"Glimmora.ini..new", false, false},
+    };
+    const std::string target = scratch.write("one/Glimmora.ini", "old");
+    for (const Case& c : cases) scratch.write("one/" + c.name, "stale");
+    // A folder named like a temporary, beside a file of its own.
+    const std::string otherTarget = scratch.write("two/Glimmora.ini", "old");
+    const std::string folder = scratch.makeFolder("two/Glimmora.ini." + dead + ".new");
+
+    ASSERT_TRUE(os::replaceFile(target.c_str(), "new", 3));
+    ASSERT_TRUE(os::replaceFile(otherTarget.c_str(), "new", 3));
+    EXPECT_EQ(testing::readFile(target), (std::vector<unsigned char>{'n', 'e', 'w'}));
+    for (const Case& c : cases) EXPECT_EQ(testing::fileExists(scratch / ("one/" + c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(os::isDirectory(folder.c_str()));
+}
 
 // Run only inside the job the next test makes: writes the limits the system reports to this
 // process and the memory figure to the file GLIMMORA_TEST_JOB_REPORT names.
