@@ -57,7 +57,8 @@ bool writeBytes(const File& file, const void* from, std::size_t size);
 // disk, and that file is renamed over the old one. A symbolic link stays as it is and the file it
 // points to is replaced the same way (settings are often kept in linked folders of dotfiles).
 // Anything that is not a regular file (a pipe, a device, a folder) is left alone and never
-// opened. False when the file was not replaced.
+// opened. False when the file was not replaced. Temporaries of the same file that earlier runs
+// left when they were killed during a save (their process is gone) are removed first.
 bool replaceFile(const char* path, const void* bytes, std::size_t size);
 
 // --- Paths: the core splits and joins them only through these ---
@@ -120,8 +121,10 @@ bool ntfsNameLess(std::string_view a, std::string_view b);
 std::intptr_t startProgram(const char* program, const char* argument, const char* workingDirectory);
 #endif
 
-// Bytes of memory the system can still hand out without swapping (Linux's MemAvailable); 0 when
-// it cannot be told.
+// Bytes of memory the process can still take without swapping or being killed: the smallest of
+// what the machine has available and what the limits set on the process leave (Linux: memory
+// cgroups v1 and v2 and the address-space limit, memory_limits.h; Windows: its job object's
+// memory limits). 0 when it cannot be told.
 std::uint64_t availableMemory();
 
 // Whole pages from the system, zero-filled; nullptr on failure. Large buffers ask for huge pages,

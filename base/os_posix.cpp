@@ -9,10 +9,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
+#include <string>
 
 #include "base/os.h"
 #include "base/name_order.h"
@@ -105,95 +103,6 @@ bool writeAll(int fd, const void* from, std::size_t size) {
 
 bool writeBytes(const File& file, const void* from, std::size_t size) {
     return file && writeAll(int(file.fd()), from, size);
-}
-
-namespace {
-
-// The folder part of a path ("." for a bare name).
-std::string folderPart(std::string_view path) {
-    const std::string_view folder = folderOf(path);
-    return folder.empty() ? std::string(".") : std::string(folder);
-}
-
-// The file a path finally names: symbolic links followed, each relative target taken from its
-// link's folder. Empty for a loop or a link that cannot be read.
-std::string finalTarget(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        char target[PATH_MAX];
-        ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
-        if (n <= 0) return {};
-        std::string next(target, std::size_t(n));
-        path = next[0] == '/' ? next : folderPart(path) + "/" + next;
-    }
-    return {};
-}
-
-// A new file beside `target`, opened for writing; its name goes to `name`. The name is new each
-// time (O_EXCL), so that two savers never write into one file.
-File createBeside(const std::string& target, std::string& name) {
-    const PathSplit split = splitPath(target);
-    const std::string folder = target.substr(0, split.nameStart);  // with its separator
-    const std::string base = target.substr(split.nameStart);
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof suffix, ".%ld.%ld%d", long(::getpid()), long(now.tv_nsec), attempt);
-        name = folder + "." + base + suffix;
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd >= 0) return File(fd);
-        if (errno != EEXIST) break;
-    }
-    name.clear();
-    return File();
-}
-
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
-
-bool replaceFile(const char* path, const void* bytes, std::size_t size) {
-    const std::string target = finalTarget(path);
-    if (target.empty()) return false;
-    struct stat old {};
-    const bool existed = ::lstat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return false;
-    if (!existed && errno != ENOENT) return false;
-
-    std::string temporary;
-    File file = createBeside(target, temporary);
-    if (!file) return false;
-    bool written = writeBytes(file, bytes, size);
-    // The new file keeps the old one's permissions; a new one gets the usual 0644 less the umask.
-    if (written && existed) written = ::fchmod(file.fd(), old.st_mode & 07777) == 0;
-    written = written && ::fsync(file.fd()) == 0;
-    file.close();
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    syncFolder(folderPart(target));
-    return true;
-}
-
-std::uint64_t availableMemory() {
-    File meminfo(::open("/proc/meminfo", O_RDONLY | O_CLOEXEC));
-    char text[4096];
-    const std::size_t n = readBytes(meminfo, text, sizeof text - 1);
-    text[n] = '\0';
-    const char* line = std::strstr(text, "MemAvailable:");
-    if (!line) return 0;
-    unsigned long long kib = 0;
-    if (std::sscanf(line, "MemAvailable: %llu kB", &kib) != 1) return 0;
-    return std::uint64_t(kib) * 1024;
 }
 
 std::string currentDirectory() {

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/name_order.h"
 #include "base/os.h"
@@ -203,11 +206,61 @@ void printErrorLine(std::string_view line) {
     std::fflush(stderr);
 }
 
-std::uint64_t availableMemory() {
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    return ::GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+namespace {
+
+// The process id in `name` when it is a temporary that replaceFile made for the file `base`:
+// BASE "." PID ".new", the id as std::to_string writes it.
+std::optional<DWORD> temporaryOwner(std::string_view name, std::string_view base) {
+    constexpr std::string_view kEnd = ".new";
+    if (name.size() < base.size() + 1 + kEnd.size() + 1 || name.substr(0, base.size()) != base ||
+        name[base.size()] != '.' || name.substr(name.size() - kEnd.size()) != kEnd) {
+        return std::nullopt;
+    }
+    const std::string_view pid = name.substr(base.size() + 1, name.size() - base.size() - 1 - kEnd.size());
+    if (pid.size() > 10 || pid[0] == '0' || pid.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::uint64_t number = 0;
+    for (char digit : pid) number = number * 10 + std::uint64_t(digit - '0');
+    if (number > UINT32_MAX) return std::nullopt;
+    return DWORD(number);
 }
+
+// False only when the system says no process `pid` is there: one it will not let this user ask
+// about is someone's, running.
+bool processRuns(DWORD pid) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool runs = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return runs;
+}
+
+// Removes the temporaries of `path` that earlier runs left beside it when they were killed in the
+// middle of a save: plain files named as replaceFile names them whose process is gone. A process
+// still there keeps its file, and so does one whose id another process has taken since. Nothing
+// else is touched: other names, folders, links and junctions, devices.
+void removeStaleTemporaries(std::string_view path) {
+    const std::string_view folder = folderOf(path);
+    const std::string_view base = nameOf(path);
+    char pattern[kPathSize];
+    if (folder.empty() || base.empty() || !joinPath(pattern, folder, std::string(base) + ".*.new")) return;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    do {
+        const std::string_view name(found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName));
+        const std::optional<DWORD> pid = temporaryOwner(name, base);
+        if (!pid || (found.dwFileAttributes & kNotPlain) || processRuns(*pid)) continue;
+        char stale[kPathSize];
+        if (joinPath(stale, folder, name)) ::DeleteFileA(stale);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+}
+
+}  // namespace
 
 // A new file beside the old one, flushed to disk, then moved over it in one step: a crash leaves
 // the old settings or the new ones whole. Anything but a plain file (a folder, a device) is left
@@ -216,6 +269,7 @@ bool replaceFile(const char* path, const void* bytes, std::size_t size) {
     const DWORD attributes = ::GetFileAttributesA(path);
     const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     if (existed && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) return false;
+    removeStaleTemporaries(path);
     const std::string temporary = std::string(path) + "." + std::to_string(::GetCurrentProcessId()) + ".new";
     bool written = false;
     {

@@ -1,6 +1,7 @@
 // Hostile headers against the memory budget: small files that claim a huge frame, loaded as the
-// repaint loads them. Prints, for each, the outcome, the time to it and the process's peak
-// resident memory afterwards. A figure, never judged here.
+// repaint loads them. Prints what one reading of the available memory costs, then, for each file,
+// the outcome, the time to it and the process's peak resident memory afterwards. A figure, never
+// judged here.
 //   glimmora_hostile_bench [FILE...]   (the two 26000 x 27000 fixtures when none is given)
 #include <sys/resource.h>
 
@@ -24,9 +25,14 @@ int main(int argc, char** argv) {
         for (const char* name : {"huge_frame_baseline.jpg", "huge_frame_progressive.jpg"})
             files.push_back(std::string(GLIMMORA_SOURCE_DIR) + "/tests/fixtures/decode/" + name);
     }
-    const std::uint64_t available = os::availableMemory();
-    std::printf("available memory %.1f GiB; a photo's budget %.2f GiB\n", double(available) / (1 << 30),
-                double(photoMemoryBudget(available)) / (1 << 30));
+    // The figure is read again at every load and every photo decoded ahead: what one reading costs.
+    constexpr int kReadings = 1000;
+    const auto first = std::chrono::steady_clock::now();
+    std::uint64_t available = 0;
+    for (int i = 0; i < kReadings; ++i) available = os::availableMemory();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - first).count() / kReadings;
+    std::printf("available memory %.1f GiB (%.1f us a reading); a photo's budget %.2f GiB\n",
+                double(available) / (1 << 30), us, double(photoMemoryBudget(available)) / (1 << 30));
     for (const std::string& path : files) {
         testing::ScratchFolder scratch;
         scratch.write("photo.jpg", testing::readFile(path));

@@ -20,8 +20,9 @@ inline constexpr std::uint64_t kMostPhotoBytes = std::uint64_t(4) << 30;
 // the machine has beside the photo shown (decode_ahead.cpp); one that does not fit is not decoded
 // ahead.
 //
-// The budget of one photo's load: half of the memory the machine can still give (the rest is the
-// desktop's), and never more than kMostPhotoBytes. `available` 0 means unknown: the cap alone.
+// The budget of one photo's load: half of the memory the viewer can still take (os::availableMemory:
+// the machine's, within the limits set on the process; the rest is the desktop's), and never more
+// than kMostPhotoBytes. `available` 0 means unknown: the cap alone.
 std::uint64_t photoMemoryBudget(std::uint64_t available);
 
 // What a photo of width x height pixels whose rows take `rowBytes` holds once shown: its rows, the

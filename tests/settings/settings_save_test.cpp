@@ -70,8 +70,16 @@ SaveRun saveKilledAtCall(ViewerState& s, int callNumber) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? SaveRun::Finished : SaveRun::NotTraced;
 }
 
+// The temporaries beside the settings files: the names that start with a dot.
+int temporariesIn(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.path().filename().string()[0] == '.';
+    return count;
+}
+
 // Killed before each system call of the save in turn, the viewer leaves each settings file either
-// as it was or as the save meant it, whole: never empty, never cut short, never a mix.
+// as it was or as the save meant it, whole: never empty, never cut short, never a mix. The
+// temporaries the killed saves leave are removed by the next save.
 TEST(SaveSettings, AKillAtAnyPointLeavesTheOldFileOrTheNewOneWhole) {
     ScratchFolder scratch;
     const Bytes oldFlags = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -86,6 +94,7 @@ TEST(SaveSettings, AKillAtAnyPointLeavesTheOldFileOrTheNewOneWhole) {
     s->list.folder = newFolder;
 
     std::set<std::pair<bool, bool>> seen;  // (flags new, folder new) after a kill
+    int leftTemporaries = 0;               // kills after which a temporary was left
     int call = 1;
     for (;; ++call) {
         SCOPED_TRACE("killed before system call " + std::to_string(call));
@@ -98,9 +107,11 @@ TEST(SaveSettings, AKillAtAnyPointLeavesTheOldFileOrTheNewOneWhole) {
         if (run == SaveRun::Finished) {
             EXPECT_EQ(flags, newFlags);
             EXPECT_EQ(folder, bytesOf(newFolder));
+            EXPECT_EQ(temporariesIn(scratch / "install"), 0);
             break;
         }
         seen.insert({flags == newFlags, folder == bytesOf(newFolder)});
+        leftTemporaries += temporariesIn(scratch / "install") > 0;
         // Put the old files back for the next run, as they were.
         scratch.write("install/Exif.dta", oldFlags);
         scratch.write("install/Glimmora.ini", oldFolder);
@@ -110,7 +121,8 @@ TEST(SaveSettings, AKillAtAnyPointLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_TRUE(seen.count({false, false}));
     EXPECT_TRUE(seen.count({false, true}));
     EXPECT_TRUE(seen.count({true, true}));
-    std::printf("the save made %d system calls\n", call - 1);
+    EXPECT_GT(leftTemporaries, 0) << "no kill fell while a temporary stood beside a file";
+    std::printf("the save made %d system calls; %d kills left a temporary\n", call - 1, leftTemporaries);
 }
 
 // Settings kept in a linked folder of dotfiles: the link stays a link, and the file it points to
