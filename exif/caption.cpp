@@ -301,4 +301,11 @@ void buildCaption(ViewerState& s) {
     out.terminate();
 }
 
+void buildCaptionFromBlock(ViewerState& s, std::span<const std::uint8_t> block) {
+    CaptionWriter out(s.captionText);
+    std::optional<TiffBytes> tiff = blockTiff(block);
+    if (tiff) walkEntries(*tiff, s.captionFields, out);
+    out.terminate();
+}
+
 }  // namespace glimmora

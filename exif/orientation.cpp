@@ -6,12 +6,14 @@
 
 namespace glimmora {
 
-int readOrientation(std::span<const std::uint8_t> file) {
-    constexpr int kAsStored = 1;
+namespace {
+
+constexpr int kAsStored = 1;
+
+int orientationOf(const std::optional<TiffBytes>& tiff) {
     constexpr std::uint16_t kOrientationTag = 0x0112;
     constexpr std::uint16_t kShort = 3;
 
-    std::optional<TiffBytes> tiff = findExifTiff(file);
     if (!tiff) return kAsStored;
     auto ifd0 = tiff->ifd0();
     if (!ifd0) return kAsStored;
@@ -28,5 +30,11 @@ int readOrientation(std::span<const std::uint8_t> file) {
     }
     return kAsStored;
 }
+
+}  // namespace
+
+int readOrientation(std::span<const std::uint8_t> file) { return orientationOf(findExifTiff(file)); }
+
+int readOrientationFromBlock(std::span<const std::uint8_t> block) { return orientationOf(blockTiff(block)); }
 
 }  // namespace glimmora

@@ -48,17 +48,27 @@ std::span<const std::uint8_t> loadedFileBytes(const ViewerState& s) {
     return std::span<const std::uint8_t>(s.fileBytes.data(), std::min<std::size_t>(s.fileSize, s.fileBytes.size()));
 }
 
+namespace {
+
+std::optional<TiffBytes> tiffAt(std::span<const std::uint8_t> bytes, std::uint64_t tiffStart) {
+    const TiffBytes probe(bytes, 0, false);
+    if (!probe.holds(tiffStart, 2)) return std::nullopt;
+    const std::uint8_t a = probe.at(tiffStart), b = probe.at(tiffStart + 1);
+    if (a == 'I' && b == 'I') return TiffBytes(bytes, tiffStart, false);
+    if (a == 'M' && b == 'M') return TiffBytes(bytes, tiffStart, true);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TiffBytes> blockTiff(std::span<const std::uint8_t> block) { return tiffAt(block, 0); }
+
 std::optional<TiffBytes> findExifTiff(std::span<const std::uint8_t> file) {
     const TiffBytes bytes(file, 0, false);
     for (std::uint32_t p = kMarkerFirst; p <= kMarkerLast && bytes.holds(p, 4); ++p) {
         if (bytes.at(p) != 'E' || bytes.at(p + 1) != 'x' || bytes.at(p + 2) != 'i' || bytes.at(p + 3) != 'f') continue;
         // The first marker decides, whatever its byte order mark holds.
-        const std::uint64_t tiffStart = p + 6;
-        if (!bytes.holds(tiffStart, 2)) return std::nullopt;
-        const std::uint8_t a = bytes.at(tiffStart), b = bytes.at(tiffStart + 1);
-        if (a == 'I' && b == 'I') return TiffBytes(file, tiffStart, false);
-        if (a == 'M' && b == 'M') return TiffBytes(file, tiffStart, true);
-        return std::nullopt;
+        return tiffAt(file, p + 6);
     }
     return std::nullopt;
 }
