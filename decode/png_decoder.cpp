@@ -11,6 +11,7 @@
 
 #include "decode/photo_decoder.h"
 #include "decode/photo_rows.h"
+#include "exif/orientation.h"
 
 namespace glimmora {
 namespace {
@@ -193,10 +194,12 @@ DecodeOutcome decodePng(const DecodeRequest& request, DecodedPhoto& out) {
     if (status == 1) {
         // Seven passes cut short leave every row with holes: no picture to show.
         if (layout.interlaced) return failDecode(out, DecodeOutcome::CannotDecode, r.message);
+        out.orientation = readOrientationFromBlock(out.exif);
         return endPartial(out, r.rowsDone, r.message);
     }
     readEnd(r);
     takeExif(r, r.endInfo, out);
+    out.orientation = readOrientationFromBlock(out.exif);
     return DecodeOutcome::Decoded;
 }
 

@@ -15,6 +15,7 @@
 
 #include "decode/photo_decoder.h"
 #include "decode/photo_rows.h"
+#include "exif/orientation.h"
 
 namespace glimmora {
 namespace {
@@ -86,6 +87,7 @@ DecodeOutcome decodeWebp(const DecodeRequest& request, DecodedPhoto& out) {
     const std::uint64_t canvasWidth = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
     const std::uint64_t canvasHeight = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
     out.exif = exifBlock(chunk(demux.get(), "EXIF"));
+    out.orientation = readOrientationFromBlock(out.exif);
     const std::span<const std::uint8_t> icc = chunk(demux.get(), "ICCP");
     out.colour.iccProfile.assign(icc.begin(), icc.end());
 
