@@ -31,6 +31,7 @@ struct PngReader {
     std::size_t position = 0;
     char message[128] = {};
     int rowsDone = 0;  // rows of the last pass written whole
+    bool endedEarly = false;  // the library read past the end of the file
 
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
@@ -46,11 +47,18 @@ struct PngReader {
 
 void onWarning(png_structp, png_const_charp) {}
 
+// The library asks for whole pieces of a chunk; past the file's end it gets zeros, so that the
+// rows the last piece completes are still made. The zeros themselves then fail (a stored block of
+// bad length, a wrong checksum) and the decode ends there.
 void readBytes(png_structp png, png_bytep out, png_size_t length) {
     auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (length > r->bytes.size() - r->position) png_error(png, "the file ends early");
-    std::memcpy(out, r->bytes.data() + r->position, length);
-    r->position += length;
+    const std::size_t left = r->bytes.size() - r->position;
+    if (left == 0) png_error(png, "the file ends early");
+    const std::size_t n = length < left ? length : left;
+    std::memcpy(out, r->bytes.data() + r->position, n);
+    std::memset(out + n, 0, length - n);
+    r->position += n;
+    if (n < length) r->endedEarly = true;
 }
 
 // Whether the header claims a side past the library's limit, which it reports only as "Invalid
@@ -193,9 +201,10 @@ DecodeOutcome decodePng(const DecodeRequest& request, DecodedPhoto& out) {
     if (status == 2) return failDecode(out, DecodeOutcome::Cancelled, "given up");
     if (status == 1) {
         // Seven passes cut short leave every row with holes: no picture to show.
-        if (layout.interlaced) return failDecode(out, DecodeOutcome::CannotDecode, r.message);
+        if (layout.interlaced)
+            return failDecode(out, DecodeOutcome::CannotDecode, r.endedEarly ? "the file ends early" : r.message);
         out.orientation = readOrientationFromBlock(out.exif);
-        return endPartial(out, r.rowsDone, r.message);
+        return endPartial(out, r.rowsDone, r.endedEarly ? "the file ends early" : r.message);
     }
     readEnd(r);
     takeExif(r, r.endInfo, out);

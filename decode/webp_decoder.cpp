@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/photo_decoder.h"
@@ -76,14 +77,28 @@ VP8StatusCode decodeInPieces(std::span<const std::uint8_t> fragment, WebPDecoder
     return status;
 }
 
+// The canvas an extended file's VP8X chunk states (each side 1 + a 24-bit number); 0 x 0 for
+// other files.
+std::pair<std::uint64_t, std::uint64_t> extendedCanvas(std::span<const std::uint8_t> b) {
+    if (b.size() < 30 || std::memcmp(b.data() + 12, "VP8X", 4) != 0) return {0, 0};
+    auto side = [&](std::size_t at) { return 1 + (std::uint64_t(b[at]) | std::uint64_t(b[at + 1]) << 8 | std::uint64_t(b[at + 2]) << 16); };
+    return {side(24), side(27)};
+}
+
 }  // namespace
 
 DecodeOutcome decodeWebp(const DecodeRequest& request, DecodedPhoto& out) {
     const WebPData data{request.bytes.data(), request.bytes.size()};
     WebPDemuxState state = WEBP_DEMUX_PARSING_HEADER;
     std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemuxPartial(&data, &state));
-    if (!demux || state < WEBP_DEMUX_PARSED_HEADER)
+    if (!demux || state < WEBP_DEMUX_PARSED_HEADER) {
+        // The demuxer refuses a canvas whose pixels would not fit its own sizes: say so.
+        const auto canvas = extendedCanvas(request.bytes);
+        if (canvas.first && !fitsBudget(canvas.first, canvas.second, request.budget, 0))
+            return failDecode(out, DecodeOutcome::TooBig,
+                              "too big: " + std::to_string(canvas.first) + " x " + std::to_string(canvas.second) + " pixels");
         return failDecode(out, DecodeOutcome::CannotDecode, "not a WebP file the library can read");
+    }
     const std::uint64_t canvasWidth = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
     const std::uint64_t canvasHeight = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
     out.exif = exifBlock(chunk(demux.get(), "EXIF"));
