@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Longer fuzzing campaigns than CI runs: every fuzz target (or the TARGETs named: jpeg, bitmap,
-# caption) for MINUTES each (default 10), one after the other, with the sanitizers of the fuzz build. Each target keeps its growing corpus in
+# caption, png, webp, gif, tiff, heif, avif, jxl) for MINUTES each (default 10), one after the other, with the sanitizers of the fuzz build. Each target keeps its growing corpus in
 # build-fuzz/corpus/NAME between campaigns (seeded from fuzz/corpus/NAME). An input that breaks a
 # target is saved as fuzz/regressions/NAME/WHAT-HASH, WHAT taken from the report (for example
 # heap-buffer-overflow-jpeg_decoder.cpp-120, timeout, out-of-memory); the unit tests replay every
