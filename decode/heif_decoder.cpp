@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "decode/heif_codec_sizes.h"
 #include "decode/photo_decoder.h"
 #include "decode/photo_rows.h"
 
 namespace glimmora {
 namespace {
 
-// The library refuses a side past this before it reads further; the budget weighs the area.
-constexpr int kMostSide = 65535;
+// The library refuses a side past this before it reads further (its own default, kept explicit);
+// the budget weighs the area.
+constexpr int kMostSide = 32768;
 
 struct ContextFreer {
     void operator()(heif_context* c) const { heif_context_free(c); }
@@ -66,8 +68,10 @@ void readColour(const heif_image_handle* handle, ColourSignals& colour) {
             colour.iccProfile.clear();
     }
     heif_color_profile_nclx* raw = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &raw).code == heif_error_Ok && raw) {
-        std::unique_ptr<heif_color_profile_nclx, NclxFreer> nclx(raw);
+    const heif_error error = heif_image_handle_get_nclx_color_profile(handle, &raw);
+    // Freed whatever the call answered: the library may make the record and still report an error.
+    std::unique_ptr<heif_color_profile_nclx, NclxFreer> nclx(raw);
+    if (error.code == heif_error_Ok && nclx) {
         colour.hasNclx = true;
         colour.colourPrimaries = std::uint16_t(nclx->color_primaries);
         colour.transferCharacteristics = std::uint16_t(nclx->transfer_characteristics);
@@ -110,6 +114,15 @@ DecodeOutcome decodeHeif(const DecodeRequest& request, DecodedPhoto& out) {
     if (!fitsBudget(std::uint64_t(handleWidth), std::uint64_t(handleHeight), request.budget, libraryBytes))
         return failDecode(out, DecodeOutcome::TooBig,
                           "too big: " + std::to_string(handleWidth) + " x " + std::to_string(handleHeight) + " pixels");
+    // The HEVC codec makes its pictures as its parameter sets say, whatever the boxes state: one
+    // that would not fit the budget as a photo of its own is refused before the codec sees it.
+    const PictureSize coded = largestHevcPicture(request.bytes);
+    if (coded.width * coded.height > pixels &&
+        !fitsBudget(coded.width, coded.height, request.budget,
+                    coded.width * coded.height * channels * (deep ? 4 : 2)))
+        return failDecode(out, DecodeOutcome::TooBig,
+                          "too big: coded as " + std::to_string(coded.width) + " x " + std::to_string(coded.height) +
+                              " pixels");
     if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
 
     std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());

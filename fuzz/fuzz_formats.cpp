@@ -26,6 +26,11 @@ constexpr std::uint64_t kBudget = std::uint64_t(48) << 20;
 
 }  // namespace
 
+// libheif 1.15's AV1 decoder (dav1d) leaks 40 bytes on some broken files
+// (fuzz/regressions/avif/leak-libdav1d-*): a library's own, not ours to fix. Leaks whose
+// allocation lies inside libdav1d are not reported; every other is.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdav1d.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace glimmora;
     const std::span<const std::uint8_t> bytes(data, size);

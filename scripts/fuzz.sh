@@ -19,7 +19,12 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DGLIMMORA_FUZZ=ON -DGL
 # A short name for what a report says broke: the sanitizer's kind and the first frame's file and
 # line, or libFuzzer's own verdict.
 what_broke() {
-  local log=$1 summary
+  local log=$1 artifact=$2 summary
+  # libFuzzer's own verdicts that no sanitizer reports with a place: a leak, a unit that ran long.
+  case $(basename "$artifact") in
+    leak-*) echo leak; return ;;
+    slow-unit-*) echo slow-unit; return ;;
+  esac
   summary=$(grep -m1 -E '^SUMMARY: [A-Za-z]+Sanitizer: ' "$log" || true)
   if [ -n "$summary" ]; then
     # "SUMMARY: AddressSanitizer: heap-buffer-overflow /path/file.cpp:120:7 in f" -> kind-file.cpp-120
@@ -51,7 +56,7 @@ for target in "$root"/build-fuzz/fuzz/fuzz_*; do
   echo "corpus: $(ls "$corpus" | wc -l) inputs"
   for finding in "$artifacts"/*; do
     [ -f "$finding" ] || continue
-    what=$(what_broke "$log")
+    what=$(what_broke "$log" "$finding")
     mkdir -p "$root/fuzz/regressions/$short"
     kept="$root/fuzz/regressions/$short/$what-$(sha1sum "$finding" | cut -c1-8)"
     cp "$finding" "$kept"
