@@ -2,6 +2,7 @@
 // library's own transformations (palettes and greys expanded, 16-bit samples scaled with
 // png_set_scale_16, which rounds v * 255 / 65535 to nearest), alpha (an alpha channel or tRNS)
 // composited over the border colour. The rows of a stream cut short are shown as far as they came.
+// The eXIf chunk is the EXIF block; its Orientation is left to the upright turn, as a JPEG's is.
 #include <png.h>
 
 #include <csetjmp>

@@ -4,7 +4,8 @@
 // otherwise B,G,R,A into a buffer of the frame, composited over the border colour (so is the
 // canvas outside the first frame: it starts transparent, as the format's players start it).
 // The bytes are handed to the decoder a piece at a time, so that a cancel is seen between pieces
-// and a file cut short shows the rows it holds.
+// and a file cut short shows the rows it holds. The EXIF chunk's Orientation is left to the upright
+// turn, as a JPEG's is.
 #include <webp/decode.h>
 #include <webp/demux.h>
 

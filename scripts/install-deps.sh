@@ -6,8 +6,11 @@
 # Sets can be combined (install-deps.sh viewer screen).
 set -euo pipefail
 viewer=(
-  build-essential cmake ninja-build
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libyuv-dev fonts-dejavu-core
+  # the other photo kinds' libraries: PNG, WebP (with its demuxer), GIF, TIFF, HEIF and AVIF
+  # (libheif decodes HEVC through libde265 and AV1 through dav1d), JPEG XL
+  libpng-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libjxl-dev
 )
 screen=(xvfb xdotool imagemagick python3)
 test=(
@@ -15,6 +18,10 @@ test=(
   clang libclang-rt-14-dev libgtest-dev
   libxtst-dev  # the action latency benchmark
   xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
+  # each photo kind's own tools: the fixtures' encoders and the tests' reference decoders
+  # (cwebp/dwebp/webpmux, heif-enc/heif-convert, avifenc, cjxl/djxl, tiff2rgba, pngtopam)
+  webp libheif-examples libavif-bin libjxl-tools libtiff-tools netpbm
+  libspng-dev  # the benchmark's second PNG library, measured against libpng
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )
