@@ -276,5 +276,7 @@ int runFormatsBench(const std::string& folder) {
 }  // namespace glimmora::bench
 
 int main(int argc, char** argv) {
+    // Each figure as soon as it is known: making the photos takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return glimmora::bench::runFormatsBench(argc > 1 ? argv[1] : "/tmp/glimmora-formats-bench");
 }
