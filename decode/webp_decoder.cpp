@@ -39,7 +39,7 @@ std::string statusText(VP8StatusCode status) {
         case VP8_STATUS_BITSTREAM_ERROR: return "bitstream error";
         case VP8_STATUS_UNSUPPORTED_FEATURE: return "unsupported feature";
         case VP8_STATUS_SUSPENDED: return "the file ends early";
-        case VP8_STATUS_USER_ABORT: return "given up";
+        case VP8_STATUS_USER_ABORT: return "the decoder stopped";
         case VP8_STATUS_NOT_ENOUGH_DATA: return "the file ends early";
         default: return "cannot decode";
     }
@@ -61,15 +61,20 @@ std::vector<std::uint8_t> exifBlock(std::span<const std::uint8_t> payload) {
 }
 
 // Decodes `fragment` into `buffer` (colour space and external memory set), a piece at a time.
-// Returns the status and sets `rowsDone` to the rows finished.
+// Returns the library's status and sets `rowsDone` to the rows finished; `cancelled` tells a stop
+// at the caller's wish from the library's own statuses.
 VP8StatusCode decodeInPieces(std::span<const std::uint8_t> fragment, WebPDecoderConfig& config, int& rowsDone,
-                             const std::atomic<bool>* cancel) {
+                             bool& cancelled, const std::atomic<bool>* cancel) {
     rowsDone = 0;
+    cancelled = false;
     std::unique_ptr<WebPIDecoder, IdecDeleter> idec(WebPIDecode(nullptr, 0, &config));
     if (!idec) return VP8_STATUS_OUT_OF_MEMORY;
     VP8StatusCode status = VP8_STATUS_SUSPENDED;
     for (std::size_t fed = 0; fed < fragment.size() && status == VP8_STATUS_SUSPENDED;) {
-        if (isCancelled(cancel)) return VP8_STATUS_USER_ABORT;
+        if (isCancelled(cancel)) {
+            cancelled = true;
+            return VP8_STATUS_USER_ABORT;
+        }
         fed = fragment.size() - fed > kPieceBytes ? fed + kPieceBytes : fragment.size();
         status = WebPIUpdate(idec.get(), fragment.data(), fed);
     }
@@ -149,8 +154,9 @@ DecodeOutcome decodeWebp(const DecodeRequest& request, DecodedPhoto& out) {
         config.output.u.RGBA.size = frameRows.size();
     }
     int rowsDone = 0;
-    const VP8StatusCode status = decodeInPieces(fragment, config, rowsDone, request.cancel);
-    if (status == VP8_STATUS_USER_ABORT) return failDecode(out, DecodeOutcome::Cancelled, "given up");
+    bool cancelled = false;
+    const VP8StatusCode status = decodeInPieces(fragment, config, rowsDone, cancelled, request.cancel);
+    if (cancelled) return failDecode(out, DecodeOutcome::Cancelled, "given up");
     if (status == VP8_STATUS_OUT_OF_MEMORY) return failDecode(out, DecodeOutcome::TooBig, statusText(status));
     if (!direct) {
         for (int y = 0; y < out.height; ++y) writeBorder(rowOf(out, y), std::size_t(out.width));
