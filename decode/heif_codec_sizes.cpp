@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace glimmora {
@@ -154,7 +155,108 @@ void readHvcc(std::span<const std::uint8_t> b, const Box& hvcc, PictureSize& lar
     }
 }
 
+// A big-endian number of `bytes` bytes at `at`, when it lies inside `end`.
+std::optional<std::uint64_t> numberAt(std::span<const std::uint8_t> b, std::uint64_t at, int bytes, std::uint64_t end) {
+    if (bytes < 0 || at > end || std::uint64_t(bytes) > end - at) return std::nullopt;
+    return bigEndian(b, at, bytes);
+}
+
+// The primary item's id (pitm).
+std::optional<std::uint64_t> primaryItem(std::span<const std::uint8_t> b, const Box& meta) {
+    auto pitm = child(b, meta, "pitm", 4);
+    if (!pitm || pitm->start >= pitm->end) return std::nullopt;
+    return numberAt(b, pitm->start + 4, b[std::size_t(pitm->start)] == 0 ? 2 : 4, pitm->end);
+}
+
+// An item's type from its infe entry in iinf.
+std::optional<std::string_view> itemType(std::span<const std::uint8_t> b, const Box& meta, std::uint64_t item) {
+    auto iinf = child(b, meta, "iinf", 4);
+    if (!iinf || iinf->start >= iinf->end) return std::nullopt;
+    const std::uint64_t entriesAt = iinf->start + 4 + (b[std::size_t(iinf->start)] == 0 ? 2 : 4);
+    if (entriesAt > iinf->end) return std::nullopt;
+    for (const Box& infe : boxesIn(b, entriesAt, iinf->end)) {
+        if (std::memcmp(infe.type, "infe", 4) != 0 || infe.start >= infe.end) continue;
+        const int version = b[std::size_t(infe.start)];
+        if (version < 2) continue;
+        const int idBytes = version == 2 ? 2 : 4;
+        auto id = numberAt(b, infe.start + 4, idBytes, infe.end);
+        const std::uint64_t typeAt = infe.start + 4 + std::uint64_t(idBytes) + 2;
+        if (!id || *id != item || !numberAt(b, typeAt, 4, infe.end)) continue;
+        return std::string_view(reinterpret_cast<const char*>(b.data() + typeAt), 4);
+    }
+    return std::nullopt;
+}
+
+// Where an item's data starts in the file, from its first iloc extent: in the file itself
+// (construction method 0) or in idat (method 1).
+std::optional<std::uint64_t> itemData(std::span<const std::uint8_t> b, const Box& meta, std::uint64_t item) {
+    auto iloc = child(b, meta, "iloc", 4);
+    if (!iloc) return std::nullopt;
+    const std::uint64_t end = iloc->end;
+    std::uint64_t at = iloc->start;
+    auto version = numberAt(b, at, 1, end);
+    auto sizes = numberAt(b, at + 4, 2, end);
+    if (!version || !sizes || *version > 2) return std::nullopt;
+    const int offsetSize = int(*sizes >> 12 & 15), lengthSize = int(*sizes >> 8 & 15), baseSize = int(*sizes >> 4 & 15),
+              indexSize = *version >= 1 ? int(*sizes & 15) : 0;
+    at += 6;
+    const int countBytes = *version < 2 ? 2 : 4;
+    auto count = numberAt(b, at, countBytes, end);
+    if (!count) return std::nullopt;
+    at += std::uint64_t(countBytes);
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        auto id = numberAt(b, at, countBytes, end);
+        if (!id) return std::nullopt;
+        at += std::uint64_t(countBytes);
+        std::uint64_t method = 0;
+        if (*version >= 1) {
+            auto m = numberAt(b, at, 2, end);
+            if (!m) return std::nullopt;
+            method = *m & 15;
+            at += 2;
+        }
+        at += 2;  // data_reference_index
+        auto base = numberAt(b, at, baseSize, end);
+        auto extents = numberAt(b, at + std::uint64_t(baseSize), 2, end);
+        if (!base || !extents) return std::nullopt;
+        at += std::uint64_t(baseSize) + 2;
+        const std::uint64_t firstOffsetAt = at + std::uint64_t(indexSize);
+        at += *extents * std::uint64_t(indexSize + offsetSize + lengthSize);
+        if (*id != item) continue;
+        auto offset = numberAt(b, firstOffsetAt, offsetSize, end);
+        if (*extents == 0 || !offset) return std::nullopt;
+        if (method == 0) return *base + *offset;
+        if (method != 1) return std::nullopt;
+        auto idat = child(b, meta, "idat", 4);
+        if (!idat) return std::nullopt;
+        return idat->start + *base + *offset;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+PictureSize derivedImageSize(std::span<const std::uint8_t> file) {
+    const Box whole{0, file.size(), {}};
+    auto meta = child(file, whole, "meta");
+    if (!meta) return {};
+    auto item = primaryItem(file, *meta);
+    if (!item) return {};
+    auto type = itemType(file, *meta, *item);
+    if (!type || (*type != "grid" && *type != "iovl")) return {};
+    auto data = itemData(file, *meta, *item);
+    if (!data) return {};
+    // grid: version, flags, rows - 1, columns - 1, then the output size; iovl: version, flags,
+    // four 16-bit fill values, then the output size. Flag bit 0: 32-bit sizes, else 16-bit.
+    auto flags = numberAt(file, *data + 1, 1, file.size());
+    if (!flags) return {};
+    const int sizeBytes = (*flags & 1) ? 4 : 2;
+    const std::uint64_t sizeAt = *data + (*type == "grid" ? 4 : 10);
+    auto width = numberAt(file, sizeAt, sizeBytes, file.size());
+    auto height = numberAt(file, sizeAt + std::uint64_t(sizeBytes), sizeBytes, file.size());
+    if (!width || !height) return {};
+    return {*width, *height};
+}
 
 PictureSize largestHevcPicture(std::span<const std::uint8_t> file) {
     PictureSize largest;

@@ -114,6 +114,13 @@ DecodeOutcome decodeHeif(const DecodeRequest& request, DecodedPhoto& out) {
     if (!fitsBudget(std::uint64_t(handleWidth), std::uint64_t(handleHeight), request.budget, libraryBytes))
         return failDecode(out, DecodeOutcome::TooBig,
                           "too big: " + std::to_string(handleWidth) + " x " + std::to_string(handleHeight) + " pixels");
+    // A grid or overlay is made at the size its descriptor states, whatever the size box says.
+    const PictureSize derived = derivedImageSize(request.bytes);
+    if (derived.width * derived.height > pixels &&
+        !fitsBudget(derived.width, derived.height, request.budget, derived.width * derived.height * channels))
+        return failDecode(out, DecodeOutcome::TooBig,
+                          "too big: assembled as " + std::to_string(derived.width) + " x " +
+                              std::to_string(derived.height) + " pixels");
     // The HEVC codec makes its pictures as its parameter sets say, whatever the boxes state: one
     // that would not fit the budget as a photo of its own is refused before the codec sees it.
     const PictureSize coded = largestHevcPicture(request.bytes);
