@@ -157,7 +157,7 @@ void readHvcc(std::span<const std::uint8_t> b, const Box& hvcc, PictureSize& lar
 
 // A big-endian number of `bytes` bytes at `at`, when it lies inside `end`.
 std::optional<std::uint64_t> numberAt(std::span<const std::uint8_t> b, std::uint64_t at, int bytes, std::uint64_t end) {
-    if (bytes < 0 || at > end || std::uint64_t(bytes) > end - at) return std::nullopt;
+    if (bytes < 0 || bytes > 8 || at > end || std::uint64_t(bytes) > end - at) return std::nullopt;
     return bigEndian(b, at, bytes);
 }
 
@@ -197,8 +197,11 @@ std::optional<std::uint64_t> itemData(std::span<const std::uint8_t> b, const Box
     auto version = numberAt(b, at, 1, end);
     auto sizes = numberAt(b, at + 4, 2, end);
     if (!version || !sizes || *version > 2) return std::nullopt;
-    const int offsetSize = int(*sizes >> 12 & 15), lengthSize = int(*sizes >> 8 & 15), baseSize = int(*sizes >> 4 & 15),
-              indexSize = *version >= 1 ? int(*sizes & 15) : 0;
+    // Read as the library reads them: a field of another width than 1, 2, 4 or 8 bytes (the format
+    // allows 0, 4 and 8) takes no bytes and reads as 0.
+    auto width = [](std::uint64_t bytes) { return bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8 ? int(bytes) : 0; };
+    const int offsetSize = width(*sizes >> 12 & 15), lengthSize = width(*sizes >> 8 & 15),
+              baseSize = width(*sizes >> 4 & 15), indexSize = *version >= 1 ? width(*sizes & 15) : 0;
     at += 6;
     const int countBytes = *version < 2 ? 2 : 4;
     auto count = numberAt(b, at, countBytes, end);
