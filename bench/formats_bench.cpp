@@ -36,7 +36,7 @@
 namespace glimmora::bench {
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 using Bytes = std::vector<unsigned char>;
 
 // --- The libraries called plainly: a decode of the whole file into the library's own buffer.
@@ -75,9 +75,11 @@ void plainSpng(const Bytes& file, std::vector<unsigned char>& out) {
     spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGB8, 0);
     spng_ctx_free(ctx);
 }
-void plainWebp(const Bytes& file, std::vector<unsigned char>&) {
+void plainWebp(const Bytes& file, std::vector<unsigned char>& out) {
     int width = 0, height = 0;
-    WebPFree(WebPDecodeRGB(file.data(), file.size(), &width, &height));
+    WebPGetInfo(file.data(), file.size(), &width, &height);
+    out.resize(std::size_t(width) * std::size_t(height) * 3);
+    WebPDecodeRGBInto(file.data(), file.size(), out.data(), out.size(), width * 3);
 }
 int gifRead(GifFileType* gif, GifByteType* out, int n) {
     auto* s = static_cast<PngSource*>(gif->UserData);
@@ -257,17 +259,29 @@ int runFormatsBench(const std::string& folder) {
             continue;
         }
         check = {};
-        const double ours = medianMs(kRuns, [&] {
-            DecodedPhoto photo;
-            decodeFile(file, kMostPhotoBytes, photo);
-        });
-        const double plain = medianMs(kRuns, [&] { kind.plain(file, scratch); });
+        // Turn about, so that a change in the machine's load weighs on both alike; the plain decode
+        // writes into a buffer already touched where its interface takes one (the viewer's rows
+        // are fresh huge pages).
+        std::vector<double> oursMs, plainMs;
+        kind.plain(file, scratch);
+        for (int run = 0; run < kRuns; ++run) {
+            oursMs.push_back(millisecondsOf([&] {
+                DecodedPhoto photo;
+                decodeFile(file, kMostPhotoBytes, photo);
+            }));
+            plainMs.push_back(millisecondsOf([&] { kind.plain(file, scratch); }));
+        }
+        const double ours = median(oursMs), plain = median(plainMs);
         std::printf("  %-14s %6.1f MB: viewer %7.1f ms, library %7.1f ms, ratio %.2f\n", kind.name,
                     double(file.size()) / 1e6, ours, plain, ours / plain);
         if (kind.plain == plainPng) {
-            const double spng = medianMs(kRuns, [&] { plainSpng(file, scratch); });
-            std::printf("  %-14s libpng's plain decode %.1f ms, libspng's %.1f ms (libspng / libpng %.2f)\n", "", plain,
-                        spng, spng / plain);
+            std::vector<double> pngMs, spngMs;
+            for (int run = 0; run < kRuns; ++run) {
+                pngMs.push_back(millisecondsOf([&] { plainPng(file, scratch); }));
+                spngMs.push_back(millisecondsOf([&] { plainSpng(file, scratch); }));
+            }
+            std::printf("  %-14s libpng's plain decode %.1f ms, libspng's %.1f ms (libspng / libpng %.2f)\n", "",
+                        median(pngMs), median(spngMs), median(spngMs) / median(pngMs));
         }
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decode/photo_decoder.h"
+#include "base/surface.h"
 #include "decode/photo_rows.h"
 
 namespace glimmora {
@@ -114,6 +115,14 @@ DecodeOutcome decodeGif(const DecodeRequest& request, DecodedPhoto& out) {
     std::array<std::array<std::uint8_t, 3>, 256> colours{};
     for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
         colours[std::size_t(i)] = {map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red};
+    // The same colours as words whose bytes are B, G, R and the border's blue: the fourth lands on
+    // the next pixel's blue, which is either written after it or, transparent, the border's.
+    std::array<std::uint32_t, 256> words{};
+    const std::uint8_t borderBlue = std::uint8_t(kBorderColour & 0xFF);
+    for (std::size_t i = 0; i < 256; ++i) {
+        const std::uint8_t bytes[4] = {colours[i][0], colours[i][1], colours[i][2], borderBlue};
+        std::memcpy(&words[i], bytes, 4);
+    }
 
     std::vector<GifPixelType> line(std::size_t(image.Width));
     const std::vector<int> order = storedRowOrder(image.Height, image.Interlace);
@@ -129,11 +138,15 @@ DecodeOutcome decodeGif(const DecodeRequest& request, DecodedPhoto& out) {
             return DecodeOutcome::Decoded;
         }
         std::uint8_t* row = rowOf(out, image.Top + y) + std::size_t(image.Left) * 3;
-        for (int x = 0; x < image.Width; ++x) {
+        // Four bytes stored a pixel; the last pixel of the image's row takes three, so nothing past
+        // it is touched.
+        const int last = image.Width - 1;
+        for (int x = 0; x < last; ++x) {
             const GifPixelType index = line[std::size_t(x)];
-            if (index == transparent) continue;
-            std::memcpy(row + std::size_t(x) * 3, colours[index].data(), 3);
+            if (index != transparent) std::memcpy(row + std::size_t(x) * 3, &words[index], 4);
         }
+        if (line[std::size_t(last)] != transparent)
+            std::memcpy(row + std::size_t(last) * 3, colours[line[std::size_t(last)]].data(), 3);
         ++rowsDone;
     }
     return DecodeOutcome::Decoded;

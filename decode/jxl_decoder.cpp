@@ -1,6 +1,7 @@
 // JPEG XL through libjxl: the first displayed frame, 8-bit samples as the library converts them
-// (greys widened to three equal channels), written by the library's row callback straight into
-// the rows, alpha composited over the border colour. The codestream's orientation is applied by
+// (greys widened to three equal channels), written by the library straight into the rows as
+// R,G,B (then traded to B,G,R in place; the library's row callback is three times slower), or with
+// alpha into a buffer of the picture, composited over the border colour. The codestream's orientation is applied by
 // the library, which the format makes the only one to honour (an Exif box's Orientation repeats
 // it), so none is left. The Exif box (Brotli-compressed or not) gives the caption's block, after
 // its 4-byte offset. The bytes are handed over a piece at a time, so that a cancel is seen between
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/photo_decoder.h"
@@ -34,24 +36,12 @@ struct RunnerFreer {
     void operator()(void* r) const { JxlThreadParallelRunnerDestroy(r); }
 };
 
-// Where the library's row callback writes.
-struct Target {
-    DecodedPhoto* photo = nullptr;
-    bool alpha = false;
-    bool premultiplied = false;
-};
-
-void writePixels(void* opaque, std::size_t x, std::size_t y, std::size_t count, const void* pixels) {
-    auto* t = static_cast<Target*>(opaque);
-    DecodedPhoto& photo = *t->photo;
-    // The library stays inside the size it announced; a segment that would not is dropped.
-    if (y >= std::size_t(photo.height) || x >= std::size_t(photo.width) || count > std::size_t(photo.width) - x) return;
-    std::uint8_t* row = rowOf(photo, int(y)) + x * 3;
-    const auto* source = static_cast<const std::uint8_t*>(pixels);
-    if (t->alpha)
-        writeOverBorder(source, Channels::Rgb, t->premultiplied, row, count);
-    else
-        writeOpaque(source, Channels::Rgb, row, count);
+// R and B of every pixel traded in place: the library writes R,G,B; the rows are B,G,R.
+void swapRedAndBlue(DecodedPhoto& photo) {
+    for (int y = 0; y < photo.height; ++y) {
+        std::uint8_t* p = rowOf(photo, y);
+        for (int x = 0; x < photo.width; ++x, p += 3) std::swap(p[0], p[2]);
+    }
 }
 
 // The Exif box as it is being read: the buffer grows while the library asks for more room.
@@ -106,8 +96,10 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, DecodedPhoto& out) {
     if (fed == bytes.size()) JxlDecoderCloseInput(dec);
 
     JxlBasicInfo info{};
-    JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-    Target target{&out};
+    // Rows aligned to 4 bytes: an opaque picture is written straight into the viewer's rows.
+    JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 4};
+    bool alpha = false, premultiplied = false;
+    std::vector<std::uint8_t> withAlpha;  // R,G,B,A of the whole picture, composited at the end
     ExifBox exif;
     for (;;) {
         if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
@@ -128,12 +120,15 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, DecodedPhoto& out) {
             const bool turned = info.orientation >= JXL_ORIENT_TRANSPOSE;
             const std::uint64_t width = turned ? info.ysize : info.xsize;
             const std::uint64_t height = turned ? info.xsize : info.ysize;
-            target.alpha = info.alpha_bits > 0;
-            target.premultiplied = target.alpha && info.alpha_premultiplied;
-            format.num_channels = target.alpha ? 4 : 3;
-            if (DecodeOutcome made = makeRows(out, width, height, request.budget, width * height * kLibraryBytesPerPixel);
+            alpha = info.alpha_bits > 0;
+            premultiplied = alpha && info.alpha_premultiplied;
+            format.num_channels = alpha ? 4 : 3;
+            const std::uint64_t alphaBytes = alpha ? width * height * 4 : 0;
+            if (DecodeOutcome made =
+                    makeRows(out, width, height, request.budget, width * height * kLibraryBytesPerPixel + alphaBytes);
                 made != DecodeOutcome::Decoded)
                 return made;
+            if (alpha) withAlpha.resize(std::size_t(alphaBytes));
             out.orientation = 1;
         } else if (status == JXL_DEC_COLOR_ENCODING) {
             std::size_t size = 0;
@@ -146,7 +141,12 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, DecodedPhoto& out) {
             }
         } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
             if (!out.rows) return failDecode(out, DecodeOutcome::CannotDecode, "pixels before the image header");
-            if (JxlDecoderSetImageOutCallback(dec, &format, writePixels, &target) != JXL_DEC_SUCCESS)
+            std::size_t size = 0;
+            std::uint8_t* target = alpha ? withAlpha.data() : out.rows.data();
+            const std::size_t room = alpha ? withAlpha.size() : std::size_t(out.byteSize);
+            // The library's own idea of the buffer must be what was made for it.
+            if (JxlDecoderImageOutBufferSize(dec, &format, &size) != JXL_DEC_SUCCESS || size > room ||
+                JxlDecoderSetImageOutBuffer(dec, &format, target, room) != JXL_DEC_SUCCESS)
                 return failDecode(out, DecodeOutcome::CannotDecode, "the library refused the pixel format");
         } else if (status == JXL_DEC_BOX) {
             finishExifBox(dec, exif, out);
@@ -170,8 +170,15 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, DecodedPhoto& out) {
         } else if (status == JXL_DEC_FULL_IMAGE) {
             // The first frame is what is shown; an animation's others are not decoded.
             finishExifBox(dec, exif, out);
-            return out.rows ? DecodeOutcome::Decoded
-                            : failDecode(out, DecodeOutcome::CannotDecode, "a picture without a header");
+            if (!out.rows) return failDecode(out, DecodeOutcome::CannotDecode, "a picture without a header");
+            if (alpha) {
+                for (int y = 0; y < out.height; ++y)
+                    writeOverBorder(withAlpha.data() + std::size_t(y) * std::size_t(out.width) * 4, Channels::Rgb,
+                                    premultiplied, rowOf(out, y), std::size_t(out.width));
+            } else {
+                swapRedAndBlue(out);
+            }
+            return DecodeOutcome::Decoded;
         } else if (status == JXL_DEC_SUCCESS) {
             return failDecode(out, DecodeOutcome::CannotDecode, "no picture in the file");
         }

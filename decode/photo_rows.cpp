@@ -93,6 +93,15 @@ void writeOpaque(const std::uint8_t* source, Channels order, std::uint8_t* bgr, 
     opaque<Channels::Rgb>(source, bgr, count);
 }
 
+void writeOpaqueFromFour(const std::uint8_t* source, Channels order, std::uint8_t* bgr, std::size_t count) {
+    const bool rgb = order == Channels::Rgb;
+    for (std::size_t i = 0; i < count; ++i, source += 4, bgr += 3) {
+        bgr[0] = source[rgb ? 2 : 0];
+        bgr[1] = source[1];
+        bgr[2] = source[rgb ? 0 : 2];
+    }
+}
+
 void writeOverBorder(const std::uint8_t* source, Channels order, bool premultiplied, std::uint8_t* bgr,
                      std::size_t count) {
     if (order == Channels::Rgb)

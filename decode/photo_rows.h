@@ -30,6 +30,8 @@ enum class Channels { Rgb, Bgr };
 
 // `count` pixels of three bytes into B,G,R.
 void writeOpaque(const std::uint8_t* source, Channels order, std::uint8_t* bgr, std::size_t count);
+// `count` pixels of four bytes whose fourth is ignored (an opaque picture's alpha) into B,G,R.
+void writeOpaqueFromFour(const std::uint8_t* source, Channels order, std::uint8_t* bgr, std::size_t count);
 // `count` pixels of four bytes, the fourth alpha, composited over the border colour into B,G,R:
 // each channel round(c * a / 255 + 64 * (255 - a) / 255), or for premultiplied (associated) alpha
 // c + round(64 * (255 - a) / 255), at most 255.

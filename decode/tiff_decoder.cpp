@@ -145,6 +145,8 @@ DecodeOutcome decodeTiff(const DecodeRequest& request, DecodedPhoto& out) {
         return made;
 
     std::vector<std::uint32_t> band(std::size_t(width) * bandRows);
+    // Without alpha the library writes 255 there: no compositing to do.
+    const bool opaque = rgba.image.alpha == 0;
     for (std::uint32_t y = 0; y < height; y += bandRows) {
         if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
         const std::uint32_t rows = std::min(bandRows, height - y);
@@ -154,9 +156,13 @@ DecodeOutcome decodeTiff(const DecodeRequest& request, DecodedPhoto& out) {
             return endPartial(out, int(y), failureOf(file, "cannot read the pixels"));
         // Each pixel a word of R | G << 8 | B << 16 | A << 24: bytes R, G, B, A in memory order on
         // the little-endian machines this runs on.
-        for (std::uint32_t i = 0; i < rows; ++i)
-            writeOverBorder(reinterpret_cast<const std::uint8_t*>(band.data() + std::size_t(i) * width), Channels::Rgb,
-                            true, rowOf(out, int(y + i)), width);
+        for (std::uint32_t i = 0; i < rows; ++i) {
+            const auto* source = reinterpret_cast<const std::uint8_t*>(band.data() + std::size_t(i) * width);
+            if (opaque)
+                writeOpaqueFromFour(source, Channels::Rgb, rowOf(out, int(y + i)), width);
+            else
+                writeOverBorder(source, Channels::Rgb, true, rowOf(out, int(y + i)), width);
+        }
     }
     return DecodeOutcome::Decoded;
 }
