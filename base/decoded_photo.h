@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/colour_signals.h"
 #include "base/page_buffer.h"
 
 namespace glimmora {
@@ -55,6 +56,9 @@ struct DecodedPhoto {
     bool turned = false;
     // The rows of a photo that is not a whole decode (a bitmap's), turned by 180 degrees.
     PageBuffer turnedCopy;
+    // How the file signals its colour (ICC profile, PNG's chunks, HEIF's nclx), for colour
+    // management.
+    ColourSignals colour;
 
     // The file's bytes, never more than the buffer holds.
     std::span<const std::uint8_t> bytes() const {

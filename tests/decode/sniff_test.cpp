@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "decode/sniff.h"
 #include "display/frame.h"
@@ -55,6 +58,53 @@ TEST(Sniffing, FirstBytesTable) {
         {{}, PhotoKind::Neither},
     };
     for (const Case& c : cases) EXPECT_EQ(sniffPhoto(c.bytes), c.kind) << c.bytes.size();
+}
+
+// An ISO base media file's first box: size, "ftyp", the major brand, a minor version, then the
+// compatible brands.
+Bytes ftyp(const std::string& major, const std::vector<std::string>& compatible) {
+    const std::size_t size = 16 + 4 * compatible.size();
+    Bytes b = {0, 0, 0, std::uint8_t(size), 'f', 't', 'y', 'p'};
+    b.insert(b.end(), major.begin(), major.end());
+    b.insert(b.end(), {0, 0, 0, 0});
+    for (const std::string& brand : compatible) b.insert(b.end(), brand.begin(), brand.end());
+    return b;
+}
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+TEST(Sniffing, LibraryKindsBySignatureTable) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        PhotoKind kind;
+    } cases[] = {
+        {"PNG", text(std::string_view("\x89PNG\r\n\x1A\n", 8)), PhotoKind::Png},
+        {"PNG signature cut short", text(std::string_view("\x89PNG\r\n\x1A", 7)), PhotoKind::Neither},
+        {"WebP", text(std::string_view("RIFF\x10\0\0\0WEBPVP8 ", 16)), PhotoKind::Webp},
+        {"RIFF of sound", text(std::string_view("RIFF\x10\0\0\0WAVEfmt ", 16)), PhotoKind::Neither},
+        {"GIF87a", text("GIF87a"), PhotoKind::Gif},
+        {"GIF89a", text("GIF89a"), PhotoKind::Gif},
+        {"GIF of another version", text("GIF90a"), PhotoKind::Neither},
+        {"TIFF, Intel order", text(std::string_view("II*\0", 4)), PhotoKind::Tiff},
+        {"TIFF, Motorola order", text(std::string_view("MM\0*", 4)), PhotoKind::Tiff},
+        {"BigTIFF", text(std::string_view("II+\0", 4)), PhotoKind::Tiff},
+        {"mixed byte order", text(std::string_view("IM*\0", 4)), PhotoKind::Neither},
+        {"JPEG XL codestream", {0xFF, 0x0A}, PhotoKind::Jxl},
+        {"JPEG XL container", text(std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)), PhotoKind::Jxl},
+        {"HEIC", ftyp("heic", {"mif1", "heic"}), PhotoKind::Heif},
+        {"HEIF of heix", ftyp("heix", {}), PhotoKind::Heif},
+        {"AVIF", ftyp("avif", {"mif1", "miaf"}), PhotoKind::Avif},
+        {"AVIF sequence", ftyp("avis", {}), PhotoKind::Avif},
+        {"generic major, AVIF among the compatible", ftyp("mif1", {"miaf", "avif"}), PhotoKind::Avif},
+        {"generic major, HEVC among the compatible", ftyp("msf1", {"hevc"}), PhotoKind::Heif},
+        {"generic brands alone", ftyp("mif1", {"miaf"}), PhotoKind::Heif},
+        {"a video", ftyp("isom", {"iso2", "mp41"}), PhotoKind::Neither},
+        {"brands past the box are not read", Bytes{0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0, 'a', 'v', 'i', 'f'}, PhotoKind::Neither},
+        {"a box size past the file", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0, 'a', 'v', 'i'}, PhotoKind::Neither},
+        {"JPEG is still tested first", {0xFF, 0xD8, 0xFF, 'P', 'N', 'G'}, PhotoKind::Jpeg},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sniffPhoto(c.bytes), c.kind) << c.name;
 }
 
 TEST(Sniffing, NeitherShowsTheMessageAndStopsTheRepaint) {

@@ -1,0 +1,32 @@
+#include "decode/photo_decoder.h"
+
+#include <utility>
+
+namespace glimmora {
+namespace {
+
+// One row a kind: what the loader dispatches on.
+constexpr PhotoDecoder kDecoders[] = {
+    {PhotoKind::Png, "PNG", decodePng},      {PhotoKind::Webp, "WebP", decodeWebp},
+    {PhotoKind::Gif, "GIF", decodeGif},      {PhotoKind::Tiff, "TIFF", decodeTiff},
+    {PhotoKind::Heif, "HEIF", decodeHeif},   {PhotoKind::Avif, "AVIF", decodeHeif},
+    {PhotoKind::Jxl, "JPEG XL", decodeJxl},
+};
+
+}  // namespace
+
+const PhotoDecoder* decoderFor(PhotoKind kind) {
+    for (const PhotoDecoder& decoder : kDecoders)
+        if (decoder.kind == kind) return &decoder;
+    return nullptr;
+}
+
+void takeLibraryDecode(LibraryDecode& decode, DecodedPhoto& photo) {
+    photo.pixels = std::move(decode.rows);
+    photo.width = decode.width;
+    photo.height = decode.height;
+    photo.header = decode.header;
+    photo.colour = std::move(decode.colour);
+}
+
+}  // namespace glimmora
