@@ -5,6 +5,8 @@
 // it; display/ reads the rows.
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "base/colour_signals.h"
 #include "base/page_buffer.h"
@@ -39,6 +41,11 @@ constexpr BitmapInfoHeader bgrRowsHeader(int width, int height) {
     return h;
 }
 
+// Where the caption's EXIF block lies: a JPEG's among the segments of its bytes, another
+// container's in exifBlock (from its TIFF header on), a TIFF file's in its own bytes. None for a
+// bitmap and for a photo that is not shown.
+enum class ExifPlace { None, JpegBytes, Block, WholeFile };
+
 struct DecodedPhoto {
     PageBuffer fileBytes;
     std::uint32_t fileSize = 0;  // the bytes of fileBytes that the file holds
@@ -59,6 +66,14 @@ struct DecodedPhoto {
     // How the file signals its colour (ICC profile, PNG's chunks, HEIF's nclx), for colour
     // management.
     ColourSignals colour;
+    ExifPlace exifPlace = ExifPlace::None;
+    std::vector<std::uint8_t> exifBlock;
+    // The file ended or broke after some rows: why, for the line on standard error. The rows it
+    // did not hold are in the border colour.
+    std::string partial;
+    // Why the photo the list names is not shown, as the screen says it; empty while it is shown.
+    // Tintor and the caption act only on a photo that is shown.
+    std::string notShown;
 
     // The file's bytes, never more than the buffer holds.
     std::span<const std::uint8_t> bytes() const {

@@ -24,7 +24,7 @@ struct PhotoAhead {
     std::atomic<bool> cancel{false};  // the window's thread gives the photo up: the job stops soon
 
     // --- The job's, until the worker's wait ---
-    DecodedPhoto photo;        // upright, as the loader shows a JPEG; wholeDecode once it is done
+    DecodedPhoto photo;        // upright, as the loader shows it; wholeDecode once it is done
 
     // Declared last: destroyed first, so that no job outlives the fields it writes.
     Worker worker;

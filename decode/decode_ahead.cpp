@@ -4,11 +4,8 @@
 
 #include "base/os.h"
 #include "decode/file_bytes.h"
-#include "decode/jpeg_decoder.h"
 #include "decode/photo_budget.h"
-#include "decode/sniff.h"
-#include "decode/upright.h"
-#include "exif/orientation.h"
+#include "decode/photo_decode.h"
 
 namespace glimmora {
 namespace {
@@ -18,24 +15,16 @@ namespace {
 void decodeAheadJob(PhotoAhead& a) {
     if (a.cancel.load()) return;
     DecodedPhoto& photo = a.photo;
-    if (!readWholeFile(a.path.c_str(), photo.fileBytes, photo.fileSize)) {
-        photo = {};
-        return;
-    }
-    const std::span<const std::uint8_t> bytes = photo.bytes();
-    if (sniffPhoto(bytes) != PhotoKind::Jpeg || a.cancel.load()) {
+    if (!readWholeFile(a.path.c_str(), photo.fileBytes, photo.fileSize) || a.cancel.load()) {
         photo = {};
         return;
     }
     // The photo shown holds its memory already: what the machine has now, less these bytes, is
     // what this one may take. Past it the photo is simply not decoded ahead.
     const std::uint64_t budget = photoMemoryBudget(os::availableMemory());
-    const auto givenUp = [&a] { return a.cancel.load(std::memory_order_relaxed); };
-    if (budget > photo.fileSize && decodeJpeg(bytes, budget - photo.fileSize, {}, photo, nullptr, givenUp)) {
-        standUpright(photo, readOrientation(bytes));
-        photo.wholeDecode = true;
+    if (budget > photo.fileSize &&
+        decodePhoto(photo, budget - photo.fileSize, {}, &a.cancel).outcome == LoadOutcome::Loaded)
         return;
-    }
     // A failure shows nothing now: a step there loads the file itself and fails as it would.
     photo = {};
 }

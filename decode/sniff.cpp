@@ -47,6 +47,22 @@ PhotoKind sniffIsoMedia(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+const char* photoKindName(PhotoKind kind) {
+    switch (kind) {
+    case PhotoKind::Jpeg: return "JPEG";
+    case PhotoKind::Bitmap: return "bitmap";
+    case PhotoKind::Png: return "PNG";
+    case PhotoKind::Webp: return "WebP";
+    case PhotoKind::Gif: return "GIF";
+    case PhotoKind::Tiff: return "TIFF";
+    case PhotoKind::Heif: return "HEIF";
+    case PhotoKind::Avif: return "AVIF";
+    case PhotoKind::Jxl: return "JPEG XL";
+    case PhotoKind::Neither: break;
+    }
+    return "unknown";
+}
+
 PhotoKind sniffPhoto(std::span<const std::uint8_t> bytes) {
     auto at = [&](std::size_t i) -> std::uint8_t { return i < bytes.size() ? bytes[i] : 0; };
     auto startsWith = [&](std::size_t offset, std::string_view text) {

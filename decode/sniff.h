@@ -16,4 +16,7 @@ enum class PhotoKind { Jpeg, Bitmap, Png, Webp, Gif, Tiff, Heif, Avif, Jxl, Neit
 // container's 12-byte box. Bytes past the end of a short file read as 0.
 PhotoKind sniffPhoto(std::span<const std::uint8_t> bytes);
 
+// The kind as messages name it ("PNG", "JPEG XL").
+const char* photoKindName(PhotoKind kind);
+
 }  // namespace glimmora

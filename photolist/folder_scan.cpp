@@ -5,12 +5,11 @@
 #include <string>
 
 #include "base/os.h"
+#include "photolist/photo_extensions.h"
 #include "settings/settings_files.h"
 
 namespace glimmora {
 namespace {
-
-constexpr const char* kTooManyFiles = "There are over 2,000 files in this directory!";
 
 // The folder viewed until now, from which a relative path is taken: the list's, else the start
 // directory.
@@ -29,6 +28,17 @@ void enterFolder(PhotoList& list, std::string_view folderPart, const std::string
 // The start photo's name from `path`.
 void takeStartFileName(ViewerState& s, std::string_view path, os::PathSplit split) {
     s.startUp.startFileName.assign(path.substr(std::min(split.nameStart, path.size())));
+}
+
+// The list's order: the JPEG kinds, then bitmaps, then the other kinds (a name of no listed
+// extension among them), each group in the order of the names.
+bool listedBefore(std::string_view a, std::string_view b) {
+    auto rank = [](std::string_view name) {
+        const PhotoGroup group = photoGroupOf(name);
+        return group == PhotoGroup::None ? int(PhotoGroup::Other) : int(group);
+    };
+    const int ra = rank(a), rb = rank(b);
+    return ra != rb ? ra < rb : os::ntfsNameLess(a, b);
 }
 
 bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -79,25 +89,28 @@ void enterPhotoFolder(ViewerState& s) {
     takeStartFileName(s, path, split);
 }
 
-void addPhotoName(ViewerState& s, std::string_view name) {
-    // A full list takes no more names, and a name longer than a name can be is not listed: it
-    // could not be shown whole on the strip.
-    if (s.list.count() >= kMaxPhotos || name.size() + 1 > std::size_t(kNameSize)) return;
-    if (sameIgnoringAsciiCase(name, s.startUp.startFileName)) s.list.currentIndex = s.list.count();
-    s.list.names.emplace_back(name);
-}
+void scanFolder(ViewerState& s) {
+    PhotoList& list = s.list;
+    ++list.generation;
+    // A name longer than a name can be is not listed: it could not be shown whole on the strip.
+    list.names = os::namesIn(list.folder, [](std::string_view name) {
+        return name.size() + 1 <= std::size_t(kNameSize) && photoGroupOf(name) != PhotoGroup::None;
+    });
+    std::sort(list.names.begin(), list.names.end(), listedBefore);
 
-void scanFolder(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
-    s.list.names.clear();
-    ++s.list.generation;
-    for (std::string_view extension : {std::string_view(".jpg"), std::string_view(".bmp")}) {
-        // Only the names that can still be listed are kept; the rest are only counted.
-        os::MatchingNames found =
-            os::findMatchingNames(s.list.folder, extension, std::size_t(kMaxPhotos - s.list.count()));
-        if (found.matched == 0) continue;  // nothing matched: the pass ends without a message
-        for (const std::string& name : found.first) addPhotoName(s, name);
-        if (s.list.count() == kMaxPhotos) ws.messageBox(owner, kTooManyFiles, nullptr);
+    const std::string& asked = s.startUp.startFileName;
+    if (asked.empty()) return;  // a folder's path alone: its first photo, or whichever was current
+    auto named = std::find(list.names.begin(), list.names.end(), asked);
+    if (named == list.names.end() && os::kNamesIgnoreCase)
+        named = std::find_if(list.names.begin(), list.names.end(),
+                             [&](const std::string& name) { return sameIgnoringAsciiCase(name, asked); });
+    if (named == list.names.end()) {
+        // Not among the folder's photos (another extension, a name that is not there): still the
+        // photo asked for, listed where its name sorts, so that it is shown or said to be
+        // unshowable, and the folder's photos are a step away.
+        named = list.names.insert(std::upper_bound(list.names.begin(), list.names.end(), asked, listedBefore), asked);
     }
+    list.currentIndex = int(named - list.names.begin());
 }
 
 void reopenPhoto(ViewerState& s, WindowSystem& ws, WindowHandle window) {
@@ -106,7 +119,7 @@ void reopenPhoto(ViewerState& s, WindowSystem& ws, WindowHandle window) {
         return;
     }
     enterPhotoFolder(s);
-    scanFolder(s, ws, window);
+    scanFolder(s);
     s.reloadPending = true;
     s.view.rotated = false;
     ws.invalidate(s.window.handle);

@@ -411,7 +411,9 @@ TEST(Esc, ReopensAChosenPhotoRescansAndKeepsThePan) {
     EXPECT_FALSE(p.ws.quitPosted);
 }
 
-TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {
+// A typed name that names no file is still the photo asked for: listed where it sorts and
+// current, so the repaint says it is not there.
+TEST(Esc, ATypedNameThatDoesNotExistIsThePhotoAskedFor) {
     Program p({"first/a.jpg", "first/b.jpg", "first/c.jpg", "second/d.jpg"});
     p.ws.openDialogAnswers.push_back(p / "first/c.jpg");
     createWindow(*p.s, p.ws);
@@ -419,8 +421,8 @@ TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {
     p.ws.openDialogAnswers.push_back(p / "second/typed.jpg");
     p.send(Msg::KeyDown, Key::Escape);
     EXPECT_EQ(std::string(p.s->list.folder.data()), p / "second");
-    EXPECT_EQ(p.s->list.count(), 1);
-    EXPECT_EQ(p.s->list.currentIndex, 2);  // beyond the new list: names no photo
+    EXPECT_EQ(p.s->list.names, (std::vector<std::string>{"d.jpg", "typed.jpg"}));
+    EXPECT_EQ(p.s->list.currentIndex, 1);
     EXPECT_STREQ(p.s->startUp.startFileName.data(), "typed.jpg");
 }
 
