@@ -30,6 +30,13 @@ void takeStartFileName(ViewerState& s, std::string_view path, os::PathSplit spli
     s.startUp.startFileName.assign(path.substr(std::min(split.nameStart, path.size())));
 }
 
+// NTFS's order of names; two that differ only in ASCII letter case (which Linux file systems
+// hold side by side) by their bytes, so that the order never depends on the directory's.
+bool nameBefore(std::string_view a, std::string_view b) {
+    if (os::ntfsNameLess(a, b)) return true;
+    return !os::ntfsNameLess(b, a) && a < b;
+}
+
 // The list's order: the JPEG kinds, then bitmaps, then the other kinds (a name of no listed
 // extension among them), each group in the order of the names.
 bool listedBefore(std::string_view a, std::string_view b) {
@@ -38,7 +45,7 @@ bool listedBefore(std::string_view a, std::string_view b) {
         return group == PhotoGroup::None ? int(PhotoGroup::Other) : int(group);
     };
     const int ra = rank(a), rb = rank(b);
-    return ra != rb ? ra < rb : os::ntfsNameLess(a, b);
+    return ra != rb ? ra < rb : nameBefore(a, b);
 }
 
 bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -96,7 +103,19 @@ void scanFolder(ViewerState& s) {
     list.names = os::namesIn(list.folder, [](std::string_view name) {
         return name.size() + 1 <= std::size_t(kNameSize) && photoGroupOf(name) != PhotoGroup::None;
     });
-    std::sort(list.names.begin(), list.names.end(), listedBefore);
+    // The groups are told apart once a name, then each is sorted by name alone: the order of
+    // listedBefore at a fraction of its cost on a large folder.
+    auto& names = list.names;
+    const auto bitmapsStart = std::stable_partition(names.begin(), names.end(), [](const std::string& name) {
+        return photoGroupOf(name) == PhotoGroup::Jpeg;
+    });
+    const auto othersStart = std::stable_partition(bitmapsStart, names.end(), [](const std::string& name) {
+        return photoGroupOf(name) == PhotoGroup::Bitmap;
+    });
+    const auto byName = [](const std::string& a, const std::string& b) { return nameBefore(a, b); };
+    std::sort(names.begin(), bitmapsStart, byName);
+    std::sort(bitmapsStart, othersStart, byName);
+    std::sort(othersStart, names.end(), byName);
 
     const std::string& asked = s.startUp.startFileName;
     if (asked.empty()) return;  // a folder's path alone: its first photo, or whichever was current
