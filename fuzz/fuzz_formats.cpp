@@ -1,16 +1,21 @@
-// The library decoders (PNG, WebP, GIF, TIFF, HEIF, AVIF, JPEG XL) as the loader will call them:
+// The library decoders (PNG, WebP, GIF, TIFF, HEIF, AVIF, JPEG XL) as the loader calls them:
 // the kind sniffed from the bytes, the decoder of that kind within a memory budget, then the
-// caption and orientation read from the EXIF block it hands on. Built once a kind
+// caption and orientation read from the EXIF block it hands on; then the loader's own decode of
+// the same bytes (decodePhoto: the dispatch by kind, the rows handed to the shown photo's record,
+// stood upright), which must agree. Built once a kind
 // (GLIMMORA_FUZZ_KIND), so that each has its own campaign and corpus; bytes of another kind are
 // skipped. A decode ends one of two ways: rows of the size announced, pads zero, described as a
 // JPEG's; or a refusal holding no rows. Anything else, and any read or write outside a buffer, is
 // a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "base/viewer_state.h"
+#include "base/decoded_photo.h"
+#include "decode/photo_decode.h"
 #include "decode/photo_decoder.h"
 #include "decode/sniff.h"
 #include "exif/caption.h"
@@ -23,6 +28,32 @@ using glimmora::PhotoKind;
 // Pictures larger than this are refused by the budget: they would only slow the run down. The
 // budget's refusal of larger ones is the unit tests' to show.
 constexpr std::uint64_t kBudget = std::uint64_t(48) << 20;
+
+// The loader's decode of the bytes as a file's: shown exactly when the decoder decodes them, its
+// rows then as large as the upright picture needs and every byte of them readable; no rows
+// otherwise.
+void checkLoadersDecode(std::span<const std::uint8_t> bytes, bool decodes) {
+    using namespace glimmora;
+    DecodedPhoto shown;
+    shown.fileBytes = PageBuffer::allocate(bytes.size());
+    if (!shown.fileBytes) return;
+    std::copy(bytes.begin(), bytes.end(), shown.fileBytes.data());
+    shown.fileSize = std::uint32_t(bytes.size());
+    const LoadResult result = decodePhoto(shown, kBudget, {});
+    if ((result.outcome == LoadOutcome::Loaded) != decodes) std::abort();
+    if (result.outcome != LoadOutcome::Loaded) {
+        if (shown.pixels || result.failure.empty()) std::abort();
+        return;
+    }
+    const std::size_t rowLength = (std::size_t(shown.width) * 3 + 3) & ~std::size_t(3);
+    if (!shown.pixels || !shown.wholeDecode || shown.width <= 0 || shown.height <= 0 ||
+        shown.pixels.size() < rowLength * std::size_t(shown.height) || shown.header.biWidth != shown.width ||
+        shown.header.biHeight != -shown.height)
+        std::abort();
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < rowLength * std::size_t(shown.height); ++i) sum += shown.pixels.data()[i];
+    if (sum == 1) std::abort();  // never: keeps the reads
+}
 
 }  // namespace
 
@@ -41,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     LibraryDecode photo;
     const DecodeOutcome outcome = decoder->decode(DecodeRequest{bytes, kBudget, nullptr}, photo);
+    checkLoadersDecode(bytes, outcome == DecodeOutcome::Decoded);
     if (outcome != DecodeOutcome::Decoded) {
         if (photo.rows || outcome == DecodeOutcome::Cancelled) std::abort();
         return 0;
