@@ -17,11 +17,17 @@ const std::string& viewedFolder(const ViewerState& s) {
     return s.list.folder.empty() ? s.startUp.startDirectory : s.list.folder;
 }
 
-// The list views the folder `folderPart` names (relative ones taken from `base`); a folder that
-// cannot be entered, or none (a bare name), leaves it viewing `base`.
-void enterFolder(PhotoList& list, std::string_view folderPart, const std::string& base) {
+// The list views the folder `folderPart` names (relative ones taken from `base`); none (a bare
+// name) leaves it viewing `base`. A folder that cannot be entered leaves it viewing `base` too,
+// unless `photoAsked`: the folder of the photo asked for is then viewed as named, found empty, so
+// that the photo is said to be missing rather than one of the same name shown from elsewhere.
+void enterFolder(PhotoList& list, std::string_view folderPart, const std::string& base, bool photoAsked) {
     std::string entered;
-    if (!folderPart.empty()) entered = os::enterableFolder(os::absoluteFrom(base, folderPart));
+    if (!folderPart.empty()) {
+        const std::string named = os::absoluteFrom(base, folderPart);
+        entered = os::enterableFolder(named);
+        if (entered.empty() && photoAsked) entered = named;
+    }
     list.folder = entered.empty() ? base : entered;
 }
 
@@ -72,7 +78,7 @@ void startFromCommandLine(ViewerState& s) {
     const std::string typed = s.startUp.startPath;
     const os::PathSplit split = os::splitPath(typed);
     takeStartFileName(s, typed, split);
-    enterFolder(s.list, std::string_view(typed).substr(0, split.folderEnd), s.startUp.startDirectory);
+    enterFolder(s.list, std::string_view(typed).substr(0, split.folderEnd), s.startUp.startDirectory, true);
     // startPath keeps the folder part only; a bare name's folder is the one viewed, so that the
     // caption of a failed decoding names the real folder.
     s.startUp.startPath = split.folderEnd != 0 ? typed.substr(0, split.folderEnd) : s.list.folder;
@@ -83,7 +89,7 @@ bool startFromDialog(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
     loadLastFolder(s.settings);
     if (!askForPhoto(s, ws, s.settings.lastFolder)) return false;
     // Until the chosen folder is entered, the last folder is the one viewed, when it can be.
-    enterFolder(s.list, s.settings.lastFolder, s.startUp.startDirectory);
+    enterFolder(s.list, s.settings.lastFolder, s.startUp.startDirectory, false);
     enterPhotoFolder(s);
     return true;
 }
@@ -92,7 +98,7 @@ void enterPhotoFolder(ViewerState& s) {
     const std::string path = s.startUp.startPath;
     const os::PathSplit split = os::splitPath(path);
     const std::string base = viewedFolder(s);
-    enterFolder(s.list, std::string_view(path).substr(0, split.folderEnd), base);
+    enterFolder(s.list, std::string_view(path).substr(0, split.folderEnd), base, true);
     takeStartFileName(s, path, split);
 }
 

@@ -16,8 +16,9 @@ void startFromCommandLine(ViewerState& state);
 // chosen (the list then views its folder); false when the dialog was cancelled or failed.
 bool startFromDialog(ViewerState& state, WindowSystem& ws, WindowHandle owner);
 // The list views the folder of the full path in startPath (a relative one taken from the folder
-// viewed until now), and startFileName is its name. A folder that cannot be entered leaves the
-// list viewing the folder it viewed.
+// viewed until now), and startFileName is its name. A folder that cannot be entered is still the
+// one viewed, as named: the scan finds no photo there and the photo asked for is said to be
+// missing, never taken from another folder.
 void enterPhotoFolder(ViewerState& state);
 // Rebuilds the list from its folder, however many photos it holds: the names of the JPEG kinds
 // (.jpg .jpeg .jpe .jfif), then of bitmaps (.bmp .dib), then of every other kind

@@ -164,7 +164,8 @@ TEST(EnterPhotoFolder, SplitsAtTheLastSlash) {
         {"photos/a.jpg", "ABS/photos", "a.jpg"},  // relative to the folder viewed until now
         {"a.jpg", "ABS", "a.jpg"},                // a bare name: the folder viewed until now
         {"/glimmora-typed.jpg", "/", "glimmora-typed.jpg"},
-        {"ABS/missing/a.jpg", "ABS", "a.jpg"},   // cannot be entered: the list stays
+        // Cannot be entered: viewed as named all the same, so that a.jpg is not taken from here.
+        {"ABS/missing/a.jpg", "ABS/missing", "a.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -108,7 +108,10 @@ TEST(Startup, CommandLineSplitsThePathIntoFolderAndName) {
         {"", "photos/b.jpg", "b.jpg", "photos", 1},  // relative to where it was started
         {"photos", "b.jpg", "b.jpg", "photos", 1},   // a bare name: a file of the current directory
         {"photos", "B.JPG", "B.JPG", "photos", 1},
-        {"", "ABS/missing/a.jpg", "a.jpg", "", 0},  // a folder that cannot be entered: the start directory
+        // A folder that cannot be entered is the folder viewed all the same: its a.jpg is missing,
+        // and the a.jpg of the directory started in is not shown in its place.
+        {"", "ABS/missing/a.jpg", "a.jpg", "missing", 0},
+        {"photos", "ABS/missing/a.jpg", "a.jpg", "missing", 0},
     };
     for (const Case& c : cases) {
         Program p({"photos/b.jpg", "photos/a.jpg"});
