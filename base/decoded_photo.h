@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "base/page_buffer.h"
@@ -60,6 +61,10 @@ struct PhotoColour {
     // to the screen's). The rows themselves are never converted; the frame is, where drawn.
     std::shared_ptr<const ColourTransform> transform;
 };
+// Where the caption's EXIF block lies: a JPEG's among the segments of its bytes, another
+// container's in exifBlock (from its TIFF header on), a TIFF file's in its own bytes. None for a
+// bitmap and for a photo that is not shown.
+enum class ExifPlace { None, JpegBytes, Block, WholeFile };
 
 struct DecodedPhoto {
     PageBuffer fileBytes;
@@ -79,6 +84,14 @@ struct DecodedPhoto {
     // The rows of a photo that is not a whole decode (a bitmap's), turned by 180 degrees.
     PageBuffer turnedCopy;
     PhotoColour colour;
+    ExifPlace exifPlace = ExifPlace::None;
+    std::vector<std::uint8_t> exifBlock;
+    // The file ended or broke after some rows: why, for the line on standard error. The rows it
+    // did not hold are in the border colour.
+    std::string partial;
+    // Why the photo the list names is not shown, as the screen says it; empty while it is shown.
+    // Tintor and the caption act only on a photo that is shown.
+    std::string notShown;
 
     // The file's bytes, never more than the buffer holds.
     std::span<const std::uint8_t> bytes() const {

@@ -6,7 +6,6 @@ namespace glimmora::os {
 
 namespace {
 unsigned char upperAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
-bool nameLess(const std::string& a, const std::string& b) { return ntfsNameLess(a, b); }
 }  // namespace
 
 bool ntfsNameLess(std::string_view a, std::string_view b) {
@@ -26,26 +25,6 @@ bool hasExtension(std::string_view name, std::string_view extension) {
     return std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(), [](char x, char y) {
         return upperAscii(static_cast<unsigned char>(x)) == upperAscii(static_cast<unsigned char>(y));
     });
-}
-
-// The names kept form a max-heap: its top is the last kept name in order, the one a smaller name
-// pushes out once `limit` names are held.
-void FirstNames::add(std::string_view name) {
-    std::vector<std::string>& kept = found_.first;
-    found_.matched += 1;
-    if (kept.size() < limit_) {
-        kept.emplace_back(name);
-        std::push_heap(kept.begin(), kept.end(), nameLess);
-    } else if (!kept.empty() && ntfsNameLess(name, kept.front())) {
-        std::pop_heap(kept.begin(), kept.end(), nameLess);
-        kept.back().assign(name);
-        std::push_heap(kept.begin(), kept.end(), nameLess);
-    }
-}
-
-MatchingNames FirstNames::finish() {
-    std::sort_heap(found_.first.begin(), found_.first.end(), nameLess);
-    return std::move(found_);
 }
 
 }  // namespace glimmora::os

@@ -4,6 +4,7 @@
 // The viewer never changes the process's current directory: every path it opens is absolute.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ inline constexpr int kNameSize = 260;
 inline constexpr int kPathSize = 260;
 #else
 inline constexpr int kPathSize = 4096;
+#endif
+// Whether the file system takes names that differ only in ASCII letter case as one name (NTFS
+// does; Linux file systems hold "a.jpg" and "A.JPG" as two files).
+#ifdef _WIN32
+inline constexpr bool kNamesIgnoreCase = true;
+#else
+inline constexpr bool kNamesIgnoreCase = false;
 #endif
 
 // An open file; closes itself. Reads as false when the open failed. It holds the system's own
@@ -42,6 +50,9 @@ private:
 
 // Opens an existing regular file for reading; folders and other non-files fail.
 File openForReading(const char* path);
+// Why openForReading(path) failed, as far as the system tells it.
+enum class OpenProblem { Missing, Folder, NotAFile, NoPermission, Other };
+OpenProblem whyNotOpened(const char* path);
 // Creates or truncates a file for writing.
 File createForWriting(const char* path);
 // Size of an open file; -1 when it cannot be told.
@@ -100,17 +111,12 @@ std::string enterableFolder(std::string_view path);
 bool makeDirectories(const std::string& path);
 bool isDirectory(const char* path);
 
-// The names in `folder` whose extension equals `extension` (".jpg"), ignoring ASCII
-// letter case, folders included, in the order a Windows NTFS search returns them: ascending,
-// byte by byte, ASCII letters taken as upper case. Only the first `limit` names of that order are
-// kept, so a huge folder costs no more memory than the list it fills; `matched` still counts
-// every matching name.
-struct MatchingNames {
-    std::vector<std::string> first;  // at most `limit` names, in order
-    std::size_t matched = 0;         // all the matches, kept or not
-};
-MatchingNames findMatchingNames(const std::string& folder, std::string_view extension, std::size_t limit);
-// The comparison that orders findMatchingNames.
+// Every name in `folder` for which `keep` is true ("." and ".." never), folders included, in the
+// order the system gives them; none when the folder cannot be read. Names are tested before they
+// are kept, so a huge folder costs no more memory than the names it keeps.
+std::vector<std::string> namesIn(const std::string& folder, const std::function<bool(std::string_view)>& keep);
+// The order of names a Windows NTFS search gives: ascending, byte by byte, ASCII letters taken as
+// upper case.
 bool ntfsNameLess(std::string_view a, std::string_view b);
 
 // Starts the program at the absolute path `program` detached, with `argument` as its one argument

@@ -49,6 +49,19 @@ File openForReading(const char* path) {
     return File(fd);
 }
 
+OpenProblem whyNotOpened(const char* path) {
+    struct stat info {};
+    if (::stat(path, &info) != 0) {
+        // A name gone, or its folder gone (ENOTDIR: a part of the path is no longer a folder).
+        if (errno == ENOENT || errno == ENOTDIR) return OpenProblem::Missing;
+        return errno == EACCES ? OpenProblem::NoPermission : OpenProblem::Other;
+    }
+    if (S_ISDIR(info.st_mode)) return OpenProblem::Folder;
+    if (!S_ISREG(info.st_mode)) return OpenProblem::NotAFile;
+    if (::access(path, R_OK) != 0 && errno == EACCES) return OpenProblem::NoPermission;
+    return OpenProblem::Other;
+}
+
 File createForWriting(const char* path) {
     return File(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
 }
@@ -136,17 +149,17 @@ bool makeDirectories(const std::string& path) {
     return isDirectory(path.c_str());
 }
 
-MatchingNames findMatchingNames(const std::string& folder, std::string_view extension, std::size_t limit) {
-    FirstNames names(limit);
+std::vector<std::string> namesIn(const std::string& folder, const std::function<bool(std::string_view)>& keep) {
+    std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return names.finish();
+    if (!dir) return names;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
-        if (name == "." || name == ".." || !hasExtension(name, extension)) continue;
-        names.add(name);
+        if (name == "." || name == ".." || !keep(name)) continue;
+        names.emplace_back(name);
     }
     ::closedir(dir);
-    return names.finish();
+    return names;
 }
 
 void* allocatePages(std::size_t size) {

@@ -54,6 +54,19 @@ File openForReading(const char* path) {
     return file;
 }
 
+// Another program holding the file open (Windows admits no second opener here) reads as Other.
+OpenProblem whyNotOpened(const char* path) {
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return OpenProblem::Missing;
+        return error == ERROR_ACCESS_DENIED ? OpenProblem::NoPermission : OpenProblem::Other;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return OpenProblem::Folder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return OpenProblem::NotAFile;
+    return OpenProblem::Other;
+}
+
 File createForWriting(const char* path) {
     return fileOf(::CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
 }
@@ -150,22 +163,19 @@ bool makeDirectories(const std::string& path) {
     return isDirectory(path.c_str());
 }
 
-// The system's own search finds the candidates (its pattern also matches through short names,
-// so ".jpg" could bring "x.jpeg"); each is checked for the exact extension and ordered as NTFS
-// orders them, which is the order Windows itself returns, and Wine's too.
-MatchingNames findMatchingNames(const std::string& folder, std::string_view extension, std::size_t limit) {
-    FirstNames names(limit);
+std::vector<std::string> namesIn(const std::string& folder, const std::function<bool(std::string_view)>& keep) {
+    std::vector<std::string> names;
     char pattern[kPathSize];
-    if (!joinPath(pattern, folder, "*" + std::string(extension))) return names.finish();
+    if (!joinPath(pattern, folder, "*")) return names;
     WIN32_FIND_DATAA found{};
     HANDLE search = ::FindFirstFileA(pattern, &found);
-    if (search == INVALID_HANDLE_VALUE) return names.finish();
+    if (search == INVALID_HANDLE_VALUE) return names;
     do {
         std::string_view name(found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName));
-        if (name != "." && name != ".." && hasExtension(name, extension)) names.add(name);
+        if (name != "." && name != ".." && keep(name)) names.emplace_back(name);
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
-    return names.finish();
+    return names;
 }
 
 // Committed pages read as zero; large pages would need a privilege users do not hold.

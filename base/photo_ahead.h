@@ -28,7 +28,7 @@ struct PhotoAhead {
     std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
 
     // --- The job's, until the worker's wait ---
-    DecodedPhoto photo;        // upright, as the loader shows a JPEG; wholeDecode once it is done,
+    DecodedPhoto photo;        // upright, as the loader shows it; wholeDecode once it is done,
                                // with its colour transform resolved for the screen of that time
 
     // Declared last: destroyed first, so that no job outlives the fields it writes.

@@ -7,12 +7,8 @@
 
 namespace glimmora {
 
-// The list holds the first 2000 names of a folder (photolist/folder_scan.cpp says so when a folder
-// has more).
-inline constexpr int kMaxPhotos = 2000;
-
 struct PhotoList {
-    std::vector<std::string> names;  // bare names in the scan's order, at most kMaxPhotos
+    std::vector<std::string> names;  // bare names in the scan's order, as many as the folder has
     // The photo shown. -1 once deletion has emptied the list; after a rescan that does not find
     // the chosen photo it keeps its value, which may then lie outside the list and name no photo.
     int currentIndex = 0;

@@ -15,7 +15,8 @@ namespace glimmora {
 struct Surface;
 
 // What the open-file dialog is asked: the folder it opens in and the name it proposes there (a
-// bare name or a full path; empty for none). It lists the JPEG and bitmap files.
+// bare name or a full path; empty for none). It lists the files of every extension the scan lists
+// (photolist/photo_extensions.h).
 struct OpenFileRequest {
     WindowHandle owner = 0;
     std::string_view initialFolder;

@@ -90,4 +90,19 @@ std::vector<std::uint8_t> profileFromCicp(int primaries, int transfer) {
     return rgbProfile(p, curve.get());
 }
 
+std::vector<std::uint8_t> profileFromSignals(const ColourSignals& file) {
+    if (!file.iccProfile.empty()) return file.iccProfile;
+    if (file.srgbIntent >= 0) return {};
+    if (file.hasNclx) return profileFromCicp(file.colourPrimaries, file.transferCharacteristics);
+    if (file.gamma == 0) return {};
+    // PNG stores both chunks' numbers times 100000.
+    constexpr double kPngUnit = 100000.0;
+    std::optional<Chromaticities> primaries;
+    if (file.hasChromaticities)
+        primaries = Chromaticities{file.whiteX / kPngUnit, file.whiteY / kPngUnit, file.redX / kPngUnit,
+                                   file.redY / kPngUnit,   file.greenX / kPngUnit, file.greenY / kPngUnit,
+                                   file.blueX / kPngUnit,  file.blueY / kPngUnit};
+    return profileFromGamma(file.gamma / kPngUnit, primaries);
+}
+
 }  // namespace glimmora

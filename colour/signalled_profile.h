@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/colour_signals.h"
+
 namespace glimmora {
 
 // White point and the three primaries as CIE xy chromaticities.
@@ -26,5 +28,11 @@ std::vector<std::uint8_t> profileFromGamma(double encodingGamma, const std::opti
 // curve), 4 (gamma 2.2), 5 (gamma 2.8), 8 (linear), 13 (sRGB). Empty for any other pair (the
 // photo is then shown as sRGB), also for PQ (16) and HLG (18), which need tone mapping.
 std::vector<std::uint8_t> profileFromCicp(int primaries, int transfer);
+
+// The profile a decoded file's colour signals mean, in the order a reader of each container
+// honours them: an embedded ICC profile; PNG's sRGB chunk (sRGB: empty); HEIF's nclx code points;
+// PNG's gAMA, with cHRM's primaries when present. Empty for sRGB and for signals no profile can
+// be made of.
+std::vector<std::uint8_t> profileFromSignals(const ColourSignals& file);
 
 }  // namespace glimmora

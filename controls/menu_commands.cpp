@@ -30,6 +30,8 @@ void optionsCommand(ViewerState& s, WindowSystem& ws) {
 // photo's folder as its working directory, and is never run through a shell, so no character of
 // a name can change what is started.
 void tintorCommand(ViewerState& s, WindowSystem& ws) {
+    // A photo that is not on screen is not handed on: the screen shows only its name and why.
+    if (!s.shown.notShown.empty()) return;
     // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
     s.shown.pixels.release();
     s.shown.wholeDecode = false;

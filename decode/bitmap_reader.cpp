@@ -191,9 +191,11 @@ std::optional<BitmapFormat> readBitmapHeaders(std::span<const std::uint8_t> file
 }
 
 // The rows in their drawable form, and the header that describes them.
-std::optional<BitmapImage> convertBitmapRows(std::span<const std::uint8_t> file, const BitmapFormat& f) {
+std::optional<BitmapImage> convertBitmapRows(std::span<const std::uint8_t> file, const BitmapFormat& f,
+                                             bool& noMemory) {
     BitmapImage image;
     image.pixels = PageBuffer::allocate(std::size_t(f.outSize));
+    noMemory = !image.pixels;
     if (!image.pixels) return std::nullopt;
     if (f.asStored) {
         std::memcpy(image.pixels.data(), f.in.data.data(),
@@ -225,12 +227,19 @@ std::optional<BitmapImage> convertBitmapRows(std::span<const std::uint8_t> file,
 
 }  // namespace
 
-std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file, std::uint64_t budget) {
+std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file, std::uint64_t budget, std::string* tooBig) {
     std::optional<BitmapFormat> format = readBitmapHeaders(file);
     if (!format) return std::nullopt;
+    auto refuse = [&] {
+        if (tooBig) *tooBig = "too big: " + std::to_string(format->in.width) + " x " + std::to_string(format->in.rows) + " pixels";
+        return std::nullopt;
+    };
     // A few bytes of 1-bit rows widen to 24 bits and a 32-bit surface: weighed before either is made.
-    if (shownPhotoBytes(format->outSize, format->in.width, format->in.rows) > budget) return std::nullopt;
-    return convertBitmapRows(file, *format);
+    if (shownPhotoBytes(format->outSize, format->in.width, format->in.rows) > budget) return refuse();
+    bool noMemory = false;
+    std::optional<BitmapImage> image = convertBitmapRows(file, *format, noMemory);
+    if (!image && noMemory) return refuse();
+    return image;
 }
 
 }  // namespace glimmora

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "base/page_buffer.h"
 #include "base/decoded_photo.h"
@@ -37,6 +38,9 @@ struct BitmapImage {
     std::uint32_t pixelOffset = 0;  // bfOffBits: where the file's pixel data starts
 };
 
-std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file, std::uint64_t budget);
+// `tooBig`, when given, receives "too big: W x H pixels" when the refusal is for the budget or the
+// rows' buffer, and stays empty for any other.
+std::optional<BitmapImage> readBitmap(std::span<const std::uint8_t> file, std::uint64_t budget,
+                                      std::string* tooBig = nullptr);
 
 }  // namespace glimmora

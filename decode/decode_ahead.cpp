@@ -5,11 +5,8 @@
 #include "base/os.h"
 #include "colour/photo_colour.h"
 #include "decode/file_bytes.h"
-#include "decode/jpeg_decoder.h"
 #include "decode/photo_budget.h"
-#include "decode/sniff.h"
-#include "decode/upright.h"
-#include "exif/orientation.h"
+#include "decode/photo_decode.h"
 
 namespace glimmora {
 namespace {
@@ -19,22 +16,15 @@ namespace {
 void decodeAheadJob(PhotoAhead& a) {
     if (a.cancel.load()) return;
     DecodedPhoto& photo = a.photo;
-    if (!readWholeFile(a.path.c_str(), photo.fileBytes, photo.fileSize)) {
-        photo = {};
-        return;
-    }
-    const std::span<const std::uint8_t> bytes = photo.bytes();
-    if (sniffPhoto(bytes) != PhotoKind::Jpeg || a.cancel.load()) {
+    if (!readWholeFile(a.path.c_str(), photo.fileBytes, photo.fileSize) || a.cancel.load()) {
         photo = {};
         return;
     }
     // The photo shown holds its memory already: what the machine has now, less these bytes, is
     // what this one may take. Past it the photo is simply not decoded ahead.
     const std::uint64_t budget = photoMemoryBudget(os::availableMemory());
-    const auto givenUp = [&a] { return a.cancel.load(std::memory_order_relaxed); };
-    if (budget > photo.fileSize && decodeJpeg(bytes, budget - photo.fileSize, {}, photo, nullptr, givenUp)) {
-        standUpright(photo, readOrientation(bytes));
-        photo.wholeDecode = true;
+    if (budget > photo.fileSize &&
+        decodePhoto(photo, budget - photo.fileSize, {}, &a.cancel).outcome == LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
         return;

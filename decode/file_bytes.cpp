@@ -36,14 +36,20 @@ std::size_t readComparing(const os::File& file, std::span<const std::uint8_t> kn
 }  // namespace
 
 bool readWholeFile(const char* path, PageBuffer& bytes, std::uint32_t& size, PageBuffer* known,
-                   std::uint32_t knownSize, bool* sameAsKnown) {
+                   std::uint32_t knownSize, bool* sameAsKnown, FileProblem* problem) {
     bytes.release();
     size = 0;
     if (sameAsKnown) *sameAsKnown = false;
+    auto fail = [&](FileProblem why) {
+        if (problem) *problem = why;
+        return false;
+    };
+    if (problem) *problem = FileProblem::None;
     os::File file = os::openForReading(path);
-    if (!file) return false;
+    if (!file) return fail(FileProblem::CannotOpen);
     const std::int64_t length = os::fileSize(file);
-    if (length <= 0 || length > std::int64_t(UINT32_MAX)) return false;
+    if (length > std::int64_t(UINT32_MAX)) return fail(FileProblem::TooLarge);
+    if (length <= 0) return fail(FileProblem::Empty);
 
     if (known && *known && length == std::int64_t(knownSize) && knownSize <= known->size()) {
         const std::span<const std::uint8_t> knownBytes = known->bytes().first(knownSize);
@@ -56,20 +62,20 @@ bool readWholeFile(const char* path, PageBuffer& bytes, std::uint32_t& size, Pag
             if (sameAsKnown) *sameAsKnown = true;
             return true;
         }
-        if (equal == 0 && ended) return false;  // emptied meanwhile
+        if (equal == 0 && ended) return fail(FileProblem::Empty);  // emptied meanwhile
         // What a plain read would have got: the equal start, then the rest of the file from there
         // (nothing more when it has shrunk to that start).
         bytes = PageBuffer::allocate(std::size_t(length));
-        if (!bytes) return false;
+        if (!bytes) return fail(FileProblem::NoMemory);
         std::memcpy(bytes.data(), knownBytes.data(), equal);
         const std::size_t rest = ended ? 0 : os::readBytesAt(file, bytes.data() + equal, std::size_t(length) - equal, equal);
         size = std::uint32_t(equal + rest);
-        return size != 0;
+        return size != 0 || fail(FileProblem::Empty);
     }
     bytes = PageBuffer::allocate(std::size_t(length));
-    if (!bytes) return false;
+    if (!bytes) return fail(FileProblem::NoMemory);
     size = std::uint32_t(os::readBytes(file, bytes.data(), std::size_t(length)));
-    return size != 0;
+    return size != 0 || fail(FileProblem::Empty);
 }
 
 }  // namespace glimmora

@@ -163,8 +163,9 @@ std::string failureText(const JpegReader& r, int status) {
 }  // namespace
 
 bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageBuffer spare, DecodedPhoto& out,
-                std::string* failure, const std::function<bool()>& givenUp) {
+                std::string* failure, const std::function<bool()>& givenUp, bool* tooBig) {
     JpegReader reader(givenUp);
+    if (tooBig) *tooBig = false;
     auto fail = [&](int status) {
         if (failure) *failure = failureText(reader, status);
         return false;
@@ -189,6 +190,7 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageB
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     auto refuse = [&](std::string reason) {
         if (failure) *failure = std::move(reason);
+        if (tooBig) *tooBig = true;
         return false;
     };
     if (byteSize > std::uint64_t(INT32_MAX) ||

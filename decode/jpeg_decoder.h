@@ -26,7 +26,9 @@ namespace glimmora {
 // `givenUp`, when given, is asked at each of the library's steps on the input and calls for rows;
 // once it answers true the decode stops there and fails ("given up"): a photo ahead that is no
 // longer wanted.
+// `tooBig`, when given, is set when the failure is the refusal of a photo too big (the viewer goes
+// on past it) rather than a stream that cannot be decoded.
 bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageBuffer spare, DecodedPhoto& out,
-                std::string* failure = nullptr, const std::function<bool()>& givenUp = {});
+                std::string* failure = nullptr, const std::function<bool()>& givenUp = {}, bool* tooBig = nullptr);
 
 }  // namespace glimmora

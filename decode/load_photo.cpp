@@ -3,14 +3,9 @@
 #include <utility>
 
 #include "base/os.h"
-#include "decode/bitmap_reader.h"
 #include "decode/decode_ahead.h"
 #include "decode/file_bytes.h"
-#include "decode/jpeg_decoder.h"
 #include "decode/photo_budget.h"
-#include "decode/sniff.h"
-#include "decode/upright.h"
-#include "exif/orientation.h"
 
 namespace glimmora {
 namespace {
@@ -19,31 +14,34 @@ namespace {
 // which are about to go, as free.
 std::uint64_t loadBudget(const PageBuffer& spare) { return photoMemoryBudget(os::availableMemory() + spare.size()); }
 
-LoadResult loadJpeg(ViewerState& s, PageBuffer spare, DecodedPhoto& kept, DecodedPhoto& ahead) {
-    // Replaced on disk: the kept rows lend their pages like the previous photo's.
-    if (!spare && kept.hasWholeDecode()) spare = std::move(kept.pixels);
-    kept = {};
-    ahead = {};
-    LoadResult result{LoadOutcome::Loaded, true, {}};
-    const std::uint64_t budget = loadBudget(spare);
-    if (!decodeJpeg(s.shown.bytes(), budget, std::move(spare), s.shown, &result.failure)) {
-        result.outcome = LoadOutcome::Ending;
-        return result;
-    }
-    // Shown as the camera was held; Rotate then turns this upright picture.
-    standUpright(s.shown, readOrientation(s.shown.bytes()));
-    s.shown.wholeDecode = true;
-    return result;
-}
+LoadResult notShown(std::string failure) { return {LoadOutcome::NotShown, std::move(failure), {}}; }
 
-LoadResult loadBitmap(ViewerState& s) {
-    std::optional<BitmapImage> image = readBitmap(s.shown.bytes(), loadBudget({}));
-    if (!image) return {LoadOutcome::Stopped, false, {}};
-    s.shown.header = image->header;
-    s.shown.pixels = std::move(image->pixels);
-    s.shown.width = image->width;
-    s.shown.height = image->height;
-    return {LoadOutcome::Loaded, false, {}};
+// Why the file at `path` gave no bytes, as the screen says it.
+LoadResult unreadable(const char* path, FileProblem problem) {
+    switch (problem) {
+    case FileProblem::Empty:
+        return notShown("The file is empty.");
+    case FileProblem::TooLarge:
+        return {LoadOutcome::TooBig, "It is too big to show (a file of over 4 GiB).", {}};
+    case FileProblem::NoMemory:
+        return {LoadOutcome::TooBig, "It is too big to show (no memory for the file).", {}};
+    case FileProblem::None:
+    case FileProblem::CannotOpen:
+        break;
+    }
+    switch (os::whyNotOpened(path)) {
+    case os::OpenProblem::Missing:
+        return notShown("There is no such file: it was moved, renamed or deleted.");
+    case os::OpenProblem::Folder:
+        return notShown("It is a folder, not a photo.");
+    case os::OpenProblem::NotAFile:
+        return notShown("It is not a photo file but a pipe, a device or a socket.");
+    case os::OpenProblem::NoPermission:
+        return notShown("It cannot be read: no permission.");
+    case os::OpenProblem::Other:
+        break;
+    }
+    return notShown("It cannot be read.");
 }
 
 }  // namespace
@@ -53,12 +51,9 @@ LoadResult loadPhoto(ViewerState& s) {
     // The shown photo is given up whole, but its bytes and a whole decode are held until the new
     // bytes are read: identical bytes take the decode again instead of decoding. Other rows may
     // lend their pages to a JPEG of about the same size (see decodeJpeg); every other outcome
-    // releases them at once. A load that finds nothing keeps the size, which the layout uses.
+    // releases them at once.
     DecodedPhoto kept = std::move(s.shown);
     s.shown = DecodedPhoto{};
-    s.shown.width = kept.width;
-    s.shown.height = kept.height;
-    s.shown.header = kept.header;
     PageBuffer spare;
     if (!kept.hasWholeDecode()) {
         spare = std::move(kept.pixels);
@@ -70,29 +65,34 @@ LoadResult loadPhoto(ViewerState& s) {
     // elsewhere cannot be opened here).
     DecodedPhoto ahead = settleDecodeAhead(s);
 
+    // An empty folder, or a list that deletion emptied.
+    if (!s.list.holds(s.list.currentIndex)) return notShown("There is no photo here that Glimmora can show.");
     const std::string path = s.list.pathOf(s.list.currentIndex);
-    if (path.empty()) return {};
+    if (path.empty()) return notShown("Its path is longer than a path can be.");
     // The bytes this photo most likely has: those decoded ahead for it, else the previous load's.
-    DecodedPhoto& known = ahead.fileBytes ? ahead : kept;
+    const bool fromAhead = bool(ahead.fileBytes);
+    DecodedPhoto& known = fromAhead ? ahead : kept;
     PageBuffer bytes;
     std::uint32_t size = 0;
     bool sameAsKnown = false;
-    if (!readWholeFile(path.c_str(), bytes, size, &known.fileBytes, known.fileSize, &sameAsKnown)) return {};
+    FileProblem problem = FileProblem::None;
+    if (!readWholeFile(path.c_str(), bytes, size, &known.fileBytes, known.fileSize, &sameAsKnown, &problem))
+        return unreadable(path.c_str(), problem);
     if (sameAsKnown && known.hasWholeDecode()) {
-        // The very bytes its pixels came from: the decode stands for a new one, moved whole.
+        // The very bytes its pixels came from: the decode stands for a new one, moved whole. A
+        // partial photo decoded ahead is said to be partial now, as it is first shown.
         known.fileBytes = std::move(bytes);
         s.shown = std::move(known);
-        return {LoadOutcome::Loaded, true, {}};
+        return {LoadOutcome::Loaded, {}, fromAhead ? s.shown.partial : std::string()};
     }
     s.shown.fileBytes = std::move(bytes);
     s.shown.fileSize = size;
-    const PhotoKind kind = sniffPhoto(s.shown.bytes());
-    if (kind == PhotoKind::Jpeg) return loadJpeg(s, std::move(spare), kept, ahead);
-    spare.release();
+    // Replaced on disk: the kept rows lend their pages like the previous photo's.
+    if (!spare && kept.hasWholeDecode()) spare = std::move(kept.pixels);
     kept = {};
     ahead = {};
-    if (kind == PhotoKind::Bitmap) return loadBitmap(s);
-    return {LoadOutcome::Stopped, false, {}};
+    const std::uint64_t budget = loadBudget(spare);
+    return decodePhoto(s.shown, budget, std::move(spare));
 }
 
 }  // namespace glimmora

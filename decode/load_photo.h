@@ -3,26 +3,15 @@
 #include <string>
 
 #include "base/viewer_state.h"
+#include "decode/photo_decode.h"
 
 namespace glimmora {
 
-enum class LoadOutcome {
-    Loaded,         // the shown photo's record describes the new photo
-    NothingLoaded,  // no file, or an empty one: its pixels are absent
-    Stopped,        // neither a JPEG nor a bitmap: the repaint ends at once
-    Ending,         // a JPEG that cannot be decoded: the viewer ends
-};
-
-struct LoadResult {
-    LoadOutcome outcome = LoadOutcome::NothingLoaded;
-    bool jpeg = false;    // the file is a JPEG (its caption comes from its bytes)
-    std::string failure;  // why a JPEG could not be decoded
-};
-
 // Reads the current photo's file and makes state.shown its photo: the decode taken over from the
 // photo decoded ahead or from the previous load when the bytes just read are the very bytes it
-// came from, a new decode otherwise. Shows nothing: the repaint (shell/repaint.cpp) says what
-// went wrong.
+// came from, a new decode of the kind the bytes are otherwise. Every outcome but Loaded leaves
+// state.shown without rows, so that nothing of the previous photo stays on screen. Shows nothing:
+// the repaint (shell/repaint.cpp) says what went wrong.
 LoadResult loadPhoto(ViewerState& state);
 
 }  // namespace glimmora

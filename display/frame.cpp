@@ -125,6 +125,18 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         std::memcpy(w.frameSurface.buffer.data(), w.windowSurface.buffer.data(), w.frameSurface.buffer.size());
 }
 
+void composeEmptyFrame(ViewerState& s, Surface spareFrame) {
+    Window& w = s.window;
+    fitWindowSurface(w);
+    bool frameReused = false;
+    w.frameSurface = reuseOrMake(std::move(spareFrame), w.clientWidth(), w.clientHeight(), frameReused);
+    w.fullImageSurface.release();
+    w.fullImagePending = false;
+    fillRect(w.windowSurface, Rect{0, 0, w.clientWidth(), w.clientHeight()}, kBorderColour);
+    if (w.frameSurface && w.windowSurface)
+        std::memcpy(w.frameSurface.buffer.data(), w.windowSurface.buffer.data(), w.frameSurface.buffer.size());
+}
+
 void presentFrame(ViewerState& s, WindowSystem& ws) {
     Window& w = s.window;
     fitWindowSurface(w);

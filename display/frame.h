@@ -24,6 +24,10 @@ Surface prepareFirstFrame(Window& window);
 // keeps the result as the frame (in `spareFrame`'s pages when its size is the same).
 void composeFrame(ViewerState& state, Surface spareFrame);
 
+// The frame of a photo that cannot be shown: the border colour all over, no photo, and no
+// full-size view to copy from.
+void composeEmptyFrame(ViewerState& state, Surface spareFrame);
+
 // Shows the frame (or the photo at 100% during the full-size view) and sets the strip's text
 // while the strip is shown.
 void presentFrame(ViewerState& state, WindowSystem& ws);

@@ -303,4 +303,12 @@ void buildCaption(const CaptionFieldSelection& fields, std::span<const std::uint
     out.terminate();
 }
 
+void buildCaptionFromBlock(const CaptionFieldSelection& fields, std::span<const std::uint8_t> block,
+                           CaptionText& text) {
+    CaptionWriter out(text);
+    std::optional<TiffBytes> tiff = blockTiff(block);
+    if (tiff) walkEntries(*tiff, fields, out);
+    out.terminate();
+}
+
 }  // namespace glimmora

@@ -7,16 +7,14 @@
 
 namespace glimmora {
 
-int readOrientation(std::span<const std::uint8_t> file) {
-    constexpr int kAsStored = 1;
+namespace {
+
+constexpr int kAsStored = 1;
+
+int orientationOf(const std::optional<TiffBytes>& tiff) {
     constexpr std::uint16_t kOrientationTag = 0x0112;
     constexpr std::uint16_t kShort = 3;
 
-    // The EXIF segment wherever it stands among the segments before the first scan (cameras put
-    // an ICC profile or other segments first); its TIFF block is read within the segment.
-    std::optional<std::span<const std::uint8_t>> segment = findExifSegment(file);
-    if (!segment) return kAsStored;
-    std::optional<TiffBytes> tiff = tiffAt(*segment, 0);
     if (!tiff) return kAsStored;
     auto ifd0 = tiff->ifd0();
     if (!ifd0) return kAsStored;
@@ -33,5 +31,17 @@ int readOrientation(std::span<const std::uint8_t> file) {
     }
     return kAsStored;
 }
+
+}  // namespace
+
+int readOrientation(std::span<const std::uint8_t> file) {
+    // The EXIF segment wherever it stands among the segments before the first scan (cameras put
+    // an ICC profile or other segments first); its TIFF block is read within the segment.
+    std::optional<std::span<const std::uint8_t>> segment = findExifSegment(file);
+    if (!segment) return kAsStored;
+    return orientationOf(tiffAt(*segment, 0));
+}
+
+int readOrientationFromBlock(std::span<const std::uint8_t> block) { return orientationOf(blockTiff(block)); }
 
 }  // namespace glimmora

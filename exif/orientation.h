@@ -11,4 +11,8 @@ namespace glimmora {
 // the tag is not a single SHORT from 1 to 8 lying wholly inside the segment.
 int readOrientation(std::span<const std::uint8_t> file);
 
+// The same from an EXIF block that starts at its TIFF header (blockTiff in tiff_bytes.h): what
+// PNG, WebP, HEIF and JPEG XL files hold, and a TIFF file itself.
+int readOrientationFromBlock(std::span<const std::uint8_t> block);
+
 }  // namespace glimmora

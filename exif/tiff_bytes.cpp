@@ -52,6 +52,8 @@ std::optional<TiffBytes> tiffAt(std::span<const std::uint8_t> file, std::uint64_
     return std::nullopt;
 }
 
+std::optional<TiffBytes> blockTiff(std::span<const std::uint8_t> block) { return tiffAt(block, 0); }
+
 std::optional<TiffBytes> findExifTiff(std::span<const std::uint8_t> file) {
     const TiffBytes bytes(file, 0, false);
     for (std::uint32_t p = kMarkerFirst; p <= kMarkerLast && bytes.holds(p, 4); ++p) {

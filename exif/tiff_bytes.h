@@ -58,4 +58,9 @@ std::optional<TiffBytes> tiffAt(std::span<const std::uint8_t> bytes, std::uint64
 // byte order mark is "II" or "MM"; empty otherwise.
 std::optional<TiffBytes> findExifTiff(std::span<const std::uint8_t> file);
 
+// An EXIF block that starts at its TIFF header, as other containers than JPEG hold it (and a TIFF
+// file itself): its byte order mark at 0 is "II" or "MM"; empty otherwise. Every read stays
+// inside the block.
+std::optional<TiffBytes> blockTiff(std::span<const std::uint8_t> block);
+
 }  // namespace glimmora

@@ -1,9 +1,10 @@
 // The JPEG path of the repaint, as the viewer runs it: the bytes as the current photo's file, then
 // one recomposing repaint through the recording fake window system: sniffing, the caption, the
 // decoder with its error handler, scan limit and memory budget, the half turn when the last byte
-// asks for it, and the frame composed and presented. Every input ends one of two ways: a frame of
-// the photo is presented, or the "too big" message is shown and the window destroyed. Anything
-// else, and any read or write outside a buffer, is a finding.
+// asks for it, and the frame composed and presented. Every input ends one of three ways: a frame of
+// the photo is presented; the "too big or not a JPEG" message is shown and the window destroyed;
+// or, for a photo past the memory budget, the empty frame is presented and a box says it is too
+// big. Anything else, and any read or write outside a buffer, is a finding.
 #include <unistd.h>
 
 #include <cstddef>
@@ -109,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        s->shown.pixels.size() >= std::size_t(s->shown.height) * ((std::size_t(s->shown.width) * 3 + 3) / 4 * 4) &&
                        (s->view.rotated ? s->shown.turned && !s->shown.turnedCopy : !s->shown.turned) &&
                        s->window.fullImageSurface.width == s->shown.width && s->window.fullImageSurface.height == s->shown.height;
-    if (ended == shown) std::abort();
+    const bool refused = ws.messages.size() == 1 && ws.messages[0].rfind("photo.jpg\nIt is too big to show (", 0) == 0 &&
+                         ws.count("destroyWindow") == 0 && ws.presentCount == 1 && !s->shown.pixels;
+    if (int(ended) + int(shown) + int(refused) != 1) std::abort();
     return 0;
 }

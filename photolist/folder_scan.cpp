@@ -5,12 +5,11 @@
 #include <string>
 
 #include "base/os.h"
+#include "photolist/photo_extensions.h"
 #include "settings/settings_files.h"
 
 namespace glimmora {
 namespace {
-
-constexpr const char* kTooManyFiles = "There are over 2,000 files in this directory!";
 
 // The folder viewed until now, from which a relative path is taken: the list's, else the start
 // directory.
@@ -18,17 +17,41 @@ const std::string& viewedFolder(const ViewerState& s) {
     return s.list.folder.empty() ? s.startUp.startDirectory : s.list.folder;
 }
 
-// The list views the folder `folderPart` names (relative ones taken from `base`); a folder that
-// cannot be entered, or none (a bare name), leaves it viewing `base`.
-void enterFolder(PhotoList& list, std::string_view folderPart, const std::string& base) {
+// The list views the folder `folderPart` names (relative ones taken from `base`); none (a bare
+// name) leaves it viewing `base`. A folder that cannot be entered leaves it viewing `base` too,
+// unless `photoAsked`: the folder of the photo asked for is then viewed as named, found empty, so
+// that the photo is said to be missing rather than one of the same name shown from elsewhere.
+void enterFolder(PhotoList& list, std::string_view folderPart, const std::string& base, bool photoAsked) {
     std::string entered;
-    if (!folderPart.empty()) entered = os::enterableFolder(os::absoluteFrom(base, folderPart));
+    if (!folderPart.empty()) {
+        const std::string named = os::absoluteFrom(base, folderPart);
+        entered = os::enterableFolder(named);
+        if (entered.empty() && photoAsked) entered = named;
+    }
     list.folder = entered.empty() ? base : entered;
 }
 
 // The start photo's name from `path`.
 void takeStartFileName(ViewerState& s, std::string_view path, os::PathSplit split) {
     s.startUp.startFileName.assign(path.substr(std::min(split.nameStart, path.size())));
+}
+
+// NTFS's order of names; two that differ only in ASCII letter case (which Linux file systems
+// hold side by side) by their bytes, so that the order never depends on the directory's.
+bool nameBefore(std::string_view a, std::string_view b) {
+    if (os::ntfsNameLess(a, b)) return true;
+    return !os::ntfsNameLess(b, a) && a < b;
+}
+
+// The list's order: the JPEG kinds, then bitmaps, then the other kinds (a name of no listed
+// extension among them), each group in the order of the names.
+bool listedBefore(std::string_view a, std::string_view b) {
+    auto rank = [](std::string_view name) {
+        const PhotoGroup group = photoGroupOf(name);
+        return group == PhotoGroup::None ? int(PhotoGroup::Other) : int(group);
+    };
+    const int ra = rank(a), rb = rank(b);
+    return ra != rb ? ra < rb : nameBefore(a, b);
 }
 
 bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -55,7 +78,7 @@ void startFromCommandLine(ViewerState& s) {
     const std::string typed = s.startUp.startPath;
     const os::PathSplit split = os::splitPath(typed);
     takeStartFileName(s, typed, split);
-    enterFolder(s.list, std::string_view(typed).substr(0, split.folderEnd), s.startUp.startDirectory);
+    enterFolder(s.list, std::string_view(typed).substr(0, split.folderEnd), s.startUp.startDirectory, true);
     // startPath keeps the folder part only; a bare name's folder is the one viewed, so that the
     // caption of a failed decoding names the real folder.
     s.startUp.startPath = split.folderEnd != 0 ? typed.substr(0, split.folderEnd) : s.list.folder;
@@ -66,7 +89,7 @@ bool startFromDialog(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
     loadLastFolder(s.settings);
     if (!askForPhoto(s, ws, s.settings.lastFolder)) return false;
     // Until the chosen folder is entered, the last folder is the one viewed, when it can be.
-    enterFolder(s.list, s.settings.lastFolder, s.startUp.startDirectory);
+    enterFolder(s.list, s.settings.lastFolder, s.startUp.startDirectory, false);
     enterPhotoFolder(s);
     return true;
 }
@@ -75,29 +98,44 @@ void enterPhotoFolder(ViewerState& s) {
     const std::string path = s.startUp.startPath;
     const os::PathSplit split = os::splitPath(path);
     const std::string base = viewedFolder(s);
-    enterFolder(s.list, std::string_view(path).substr(0, split.folderEnd), base);
+    enterFolder(s.list, std::string_view(path).substr(0, split.folderEnd), base, true);
     takeStartFileName(s, path, split);
 }
 
-void addPhotoName(ViewerState& s, std::string_view name) {
-    // A full list takes no more names, and a name longer than a name can be is not listed: it
-    // could not be shown whole on the strip.
-    if (s.list.count() >= kMaxPhotos || name.size() + 1 > std::size_t(kNameSize)) return;
-    if (sameIgnoringAsciiCase(name, s.startUp.startFileName)) s.list.currentIndex = s.list.count();
-    s.list.names.emplace_back(name);
-}
+void scanFolder(ViewerState& s) {
+    PhotoList& list = s.list;
+    ++list.generation;
+    // A name longer than a name can be is not listed: it could not be shown whole on the strip.
+    list.names = os::namesIn(list.folder, [](std::string_view name) {
+        return name.size() + 1 <= std::size_t(kNameSize) && photoGroupOf(name) != PhotoGroup::None;
+    });
+    // The groups are told apart once a name, then each is sorted by name alone: the order of
+    // listedBefore at a fraction of its cost on a large folder.
+    auto& names = list.names;
+    const auto bitmapsStart = std::stable_partition(names.begin(), names.end(), [](const std::string& name) {
+        return photoGroupOf(name) == PhotoGroup::Jpeg;
+    });
+    const auto othersStart = std::stable_partition(bitmapsStart, names.end(), [](const std::string& name) {
+        return photoGroupOf(name) == PhotoGroup::Bitmap;
+    });
+    const auto byName = [](const std::string& a, const std::string& b) { return nameBefore(a, b); };
+    std::sort(names.begin(), bitmapsStart, byName);
+    std::sort(bitmapsStart, othersStart, byName);
+    std::sort(othersStart, names.end(), byName);
 
-void scanFolder(ViewerState& s, WindowSystem& ws, WindowHandle owner) {
-    s.list.names.clear();
-    ++s.list.generation;
-    for (std::string_view extension : {std::string_view(".jpg"), std::string_view(".bmp")}) {
-        // Only the names that can still be listed are kept; the rest are only counted.
-        os::MatchingNames found =
-            os::findMatchingNames(s.list.folder, extension, std::size_t(kMaxPhotos - s.list.count()));
-        if (found.matched == 0) continue;  // nothing matched: the pass ends without a message
-        for (const std::string& name : found.first) addPhotoName(s, name);
-        if (s.list.count() == kMaxPhotos) ws.messageBox(owner, kTooManyFiles, nullptr);
+    const std::string& asked = s.startUp.startFileName;
+    if (asked.empty()) return;  // a folder's path alone: its first photo, or whichever was current
+    auto named = std::find(list.names.begin(), list.names.end(), asked);
+    if (named == list.names.end() && os::kNamesIgnoreCase)
+        named = std::find_if(list.names.begin(), list.names.end(),
+                             [&](const std::string& name) { return sameIgnoringAsciiCase(name, asked); });
+    if (named == list.names.end()) {
+        // Not among the folder's photos (another extension, a name that is not there): still the
+        // photo asked for, listed where its name sorts, so that it is shown or said to be
+        // unshowable, and the folder's photos are a step away.
+        named = list.names.insert(std::upper_bound(list.names.begin(), list.names.end(), asked, listedBefore), asked);
     }
+    list.currentIndex = int(named - list.names.begin());
 }
 
 void reopenPhoto(ViewerState& s, WindowSystem& ws, WindowHandle window) {
@@ -106,7 +144,7 @@ void reopenPhoto(ViewerState& s, WindowSystem& ws, WindowHandle window) {
         return;
     }
     enterPhotoFolder(s);
-    scanFolder(s, ws, window);
+    scanFolder(s);
     s.reloadPending = true;
     s.view.rotated = false;
     ws.invalidate(s.window.handle);

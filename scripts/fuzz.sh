@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Longer fuzzing campaigns than CI runs: every fuzz target (or the TARGETs named: jpeg, bitmap,
-# caption) for MINUTES each (default 10), one after the other, with the sanitizers of the fuzz build. Each target keeps its growing corpus in
+# caption, png, webp, gif, tiff, heif, avif, jxl) for MINUTES each (default 10), one after the other, with the sanitizers of the fuzz build. Each target keeps its growing corpus in
 # build-fuzz/corpus/NAME between campaigns (seeded from fuzz/corpus/NAME). An input that breaks a
 # target is saved as fuzz/regressions/NAME/WHAT-HASH, WHAT taken from the report (for example
 # heap-buffer-overflow-jpeg_decoder.cpp-120, timeout, out-of-memory); the unit tests replay every
@@ -19,7 +19,12 @@ CC=clang CXX=clang++ "$root/scripts/build.sh" build-fuzz -DGLIMMORA_FUZZ=ON -DGL
 # A short name for what a report says broke: the sanitizer's kind and the first frame's file and
 # line, or libFuzzer's own verdict.
 what_broke() {
-  local log=$1 summary
+  local log=$1 artifact=$2 summary
+  # libFuzzer's own verdicts that no sanitizer reports with a place: a leak, a unit that ran long.
+  case $(basename "$artifact") in
+    leak-*) echo leak; return ;;
+    slow-unit-*) echo slow-unit; return ;;
+  esac
   summary=$(grep -m1 -E '^SUMMARY: [A-Za-z]+Sanitizer: ' "$log" || true)
   if [ -n "$summary" ]; then
     # "SUMMARY: AddressSanitizer: heap-buffer-overflow /path/file.cpp:120:7 in f" -> kind-file.cpp-120
@@ -51,7 +56,7 @@ for target in "$root"/build-fuzz/fuzz/fuzz_*; do
   echo "corpus: $(ls "$corpus" | wc -l) inputs"
   for finding in "$artifacts"/*; do
     [ -f "$finding" ] || continue
-    what=$(what_broke "$log")
+    what=$(what_broke "$log" "$finding")
     mkdir -p "$root/fuzz/regressions/$short"
     kept="$root/fuzz/regressions/$short/$what-$(sha1sum "$finding" | cut -c1-8)"
     cp "$finding" "$kept"

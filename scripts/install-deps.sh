@@ -6,8 +6,11 @@
 # Sets can be combined (install-deps.sh viewer screen).
 set -euo pipefail
 viewer=(
-  build-essential cmake ninja-build
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libyuv-dev liblcms2-dev libxcb1-dev fonts-dejavu-core
+  # the other photo kinds' libraries: PNG, WebP (with its demuxer), GIF, TIFF, HEIF and AVIF
+  # (libheif decodes HEVC through libde265 and AV1 through dav1d), JPEG XL
+  libpng-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libjxl-dev
 )
 screen=(xvfb xdotool imagemagick python3)
 test=(
@@ -17,6 +20,10 @@ test=(
   # colour tests: real ICC profiles (icc-profiles-free; ghostscript's set comes with imagemagick)
   icc-profiles-free ghostscript
   xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
+  # each photo kind's own tools: the fixtures' encoders and the tests' reference decoders
+  # (cwebp/dwebp/webpmux, heif-enc/heif-convert, avifenc, cjxl/djxl, tiff2rgba, pngtopam)
+  webp libheif-examples libavif-bin libjxl-tools libtiff-tools netpbm
+  libspng-dev  # the benchmark's second PNG library, measured against libpng
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )

@@ -35,7 +35,7 @@ void startUp(ViewerState& s, WindowSystem& ws, WindowHandle window) {
         ws.destroyWindow(window);
         return;
     }
-    scanFolder(s, ws, window);
+    scanFolder(s);
 }
 
 void shutDown(ViewerState& s, WindowSystem& ws) {

@@ -9,12 +9,13 @@
 #include "decode/half_turn.h"
 #include "display/frame.h"
 #include "exif/caption.h"
+#include "photolist/navigation.h"
 
 namespace glimmora {
 namespace {
 
-constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
 constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
+constexpr const char* kViewerTitle = "Glimmora";
 
 // Rotate's choice for the rows just loaded: the photo's own decode, kept for the next reload, is
 // turned (or back) where it lies, in one pass with no second buffer; any other photo's rows are
@@ -27,29 +28,60 @@ void turnAsAsked(ViewerState& s, PageBuffer spareTurned) {
     }
 }
 
+// The caption of the photo loaded, from the EXIF block its kind keeps: a JPEG's among its
+// segments, another container's as handed on, a TIFF file's in its own bytes. A bitmap, and a
+// photo that is not shown, have none.
+void buildShownCaption(ViewerState& s) {
+    const DecodedPhoto& p = s.shown;
+    s.captionText[0] = '\0';
+    if (p.exifPlace == ExifPlace::None) return;
+    std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
+    s.captionText[kCaptionLength] = '\0';
+    const CaptionFieldSelection& fields = s.settings.captionFields;
+    switch (p.exifPlace) {
+    case ExifPlace::None:
+        break;
+    case ExifPlace::JpegBytes:
+        buildCaption(fields, p.bytes(), s.captionText);
+        break;
+    case ExifPlace::Block:
+        buildCaptionFromBlock(fields, p.exifBlock, s.captionText);
+        break;
+    case ExifPlace::WholeFile:
+        buildCaptionFromBlock(fields, p.bytes(), s.captionText);
+        break;
+    }
+}
+
+// What the screen says of a photo it cannot show: the name as the strip shows it (the folder's
+// path when there is no photo at all), then why.
+std::string notShownText(const ViewerState& s, const std::string& failure) {
+    const std::string_view name = s.list.currentName();
+    return std::string(name.empty() ? std::string_view(s.list.folder) : name) + "\n" + failure;
+}
+
 }  // namespace
 
 LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
-    // The previous frame goes with the previous photo; the window keeps what it shows.
+    // The previous frame goes with the previous photo.
     s.window.frameSurface.release();
     s.window.fullImageSurface.release();
     s.window.fullImagePending = false;
-    s.captionText[0] = '\0';
-    const LoadResult result = loadPhoto(s);
+    LoadResult result = loadPhoto(s);
     // For the screen as it is now; found kept when the worker or an earlier load made it.
     resolvePhotoTransform(*viewerColourEngine(s.colour), s.shown.colour);
-    if (result.jpeg) {
-        // The caption comes from the bytes, whatever became of the decode.
-        std::fill_n(s.captionText.begin(), kCaptionLength, ' ');
-        s.captionText[kCaptionLength] = '\0';
-        buildCaption(s.settings.captionFields, s.shown.bytes(), s.captionText);
-    }
+    buildShownCaption(s);
     switch (result.outcome) {
     case LoadOutcome::Loaded:
-    case LoadOutcome::NothingLoaded:
+        s.shown.notShown.clear();
+        if (!result.partial.empty())
+            os::printErrorLine("glimmora: " + s.list.pathOf(s.list.currentIndex) + ": shown in part: " + result.partial);
         break;
-    case LoadOutcome::Stopped:
-        ws.messageBox(s.window.handle, kNotAPhoto, nullptr);
+    case LoadOutcome::NotShown:
+    case LoadOutcome::TooBig:
+        // Nothing acts on a photo that is not on screen: the caption is empty and Tintor knows it.
+        s.captionText[0] = '\0';
+        s.shown.notShown = result.failure;
         break;
     case LoadOutcome::Ending:
         // The viewer ends after the box: a script running it learns which file failed and why.
@@ -64,6 +96,7 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
 }
 
 void paintMainWindow(ViewerState& s, WindowSystem& ws) {
+    LoadOutcome loaded = LoadOutcome::Loaded;
     if (s.reloadPending) {
         Window& w = s.window;
         // The reload gives up the previous frame's surfaces and turned copy; a same-sized frame
@@ -74,18 +107,32 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         if (!spareFrame) spareFrame = prepareFirstFrame(w);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);
-        switch (loadCurrentPhoto(s, ws)) {
-        case LoadOutcome::Ending:   // the window is gone
-        case LoadOutcome::Stopped:  // the window keeps what it shows; no hint
+        loaded = loadCurrentPhoto(s, ws);
+        switch (loaded) {
+        case LoadOutcome::Ending:  // the window is gone
             return;
         case LoadOutcome::Loaded:
-        case LoadOutcome::NothingLoaded:
+            turnAsAsked(s, std::move(spareTurned));
+            composeFrame(s, std::move(spareFrame));
+            break;
+        case LoadOutcome::NotShown:
+        case LoadOutcome::TooBig:
+            // No picture of the previous photo stays on screen under the name of this one.
+            composeEmptyFrame(s, std::move(spareFrame));
             break;
         }
-        turnAsAsked(s, std::move(spareTurned));
-        composeFrame(s, std::move(spareFrame));
     }
     presentFrame(s, ws);
+    if (loaded == LoadOutcome::NotShown || loaded == LoadOutcome::TooBig) {
+        // Said over the empty frame; a repaint while the box is open copies that frame.
+        ws.messageBox(s.window.handle, notShownText(s, s.shown.notShown), kViewerTitle);
+        if (loaded == LoadOutcome::TooBig) {
+            // On to the next photo the way the user was stepping; at the end of the list the
+            // empty frame stays.
+            if (s.list.stepDirection < 0) previousPhoto(s, ws);
+            else nextPhoto(s, ws);
+        }
+    }
     // The frame is on screen: the worker may take the next photo meanwhile.
     startDecodeAhead(s);
     if (s.showMenuHint) {

@@ -17,9 +17,10 @@ inline constexpr const char* kMenuHintTitle = "Glimmora";
 // only copy.
 void paintMainWindow(ViewerState& state, WindowSystem& ws);
 
-// Reloads the current photo (decode/load_photo.h) with its caption, and says what went wrong: a
-// file that is neither a JPEG nor a bitmap in a box (Stopped), a JPEG that cannot be decoded in a
-// box and a line on standard error, after which the main window is destroyed (Ending).
+// Reloads the current photo (decode/load_photo.h) with its caption. A photo that cannot be shown
+// keeps why in state.shown.notShown (the repaint says so over an empty frame); a photo shown in
+// part gets a line on standard error; a JPEG that cannot be decoded gets a box and a line on
+// standard error, after which the main window is destroyed (Ending).
 LoadOutcome loadCurrentPhoto(ViewerState& state, WindowSystem& ws);
 
 }  // namespace glimmora

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: glimmora [PHOTO]\n"
-    "Shows PHOTO on the whole screen and steps through the JPEG and bitmap files of its folder.\n"
+    "Shows PHOTO on the whole screen and steps through the photos of its folder: JPEG\n"
+    "(.jpg .jpeg .jpe .jfif), then bitmaps (.bmp .dib), then PNG, WebP, GIF, TIFF (.tif .tiff),\n"
+    "HEIC/HEIF, AVIF and JPEG XL (.jxl) files.\n"
     "Without PHOTO, asks for one, starting in the folder viewed last.\n"
     "Press F1 in the viewer for its keys.\n";
 

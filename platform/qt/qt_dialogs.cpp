@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "photolist/photo_extensions.h"
 #include "platform/qt/qt_window_system.h"
 
 namespace glimmora::qt {
@@ -22,6 +23,24 @@ void QtWindowSystem::messageBox(WindowHandle owner, std::string_view text, const
     box.exec();
 }
 
+namespace {
+
+// "Photos (*.[jJ][pP][gG] ...)": every listed extension, in any letter case.
+QString photoNameFilter() {
+    QString patterns;
+    for (const PhotoExtension& e : photoExtensions()) {
+        if (!patterns.isEmpty()) patterns += ' ';
+        patterns += '*';
+        for (char c : e.extension) {
+            if (c >= 'a' && c <= 'z') patterns += QString("[%1%2]").arg(QChar(c)).arg(QChar(c - 32));
+            else patterns += QChar(c);
+        }
+    }
+    return "Photos (" + patterns + ")";
+}
+
+}  // namespace
+
 std::string QtWindowSystem::openFileDialog(const OpenFileRequest& request) {
     QFileDialog dialog(widgetOf(request.owner));
     // Qt's own dialog, not a desktop portal: it works everywhere and can be driven in tests.
@@ -31,7 +50,7 @@ std::string QtWindowSystem::openFileDialog(const OpenFileRequest& request) {
     // The viewer lists extensions in any letter case, so the dialog shows them alike ("a.Jpg");
     // the description alone is shown.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilter("*.jpg;*.bmp (*.[jJ][pP][gG] *.[bB][mM][pP])");
+    dialog.setNameFilter(photoNameFilter());
     if (!request.initialFolder.empty()) dialog.setDirectory(fileName(request.initialFolder));
     if (!request.proposedName.empty()) dialog.selectFile(fileName(request.proposedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

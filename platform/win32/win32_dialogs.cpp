@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "photolist/photo_extensions.h"
 #include "resources/dialog_template.h"
 
 namespace glimmora::win32 {
@@ -112,11 +113,16 @@ std::string Win32WindowSystem::openFileDialog(const OpenFileRequest& request) {
     }
     std::string initialFolder(request.initialFolder);
     // One filter: its description, then its patterns, then the closing empty string.
-    static constexpr char kFilter[] = "*.jpg;*.bmp\0*.jpg;*.bmp\0";
+    const std::string patterns = photoPatterns(';');
+    std::string filter = "Photos";
+    filter += '\0';
+    filter += patterns;
+    filter += '\0';
+    filter += '\0';
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = hwndOf(request.owner);
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file;
     dialog.nMaxFile = sizeof file;
     dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/name_order.h"
 #include "base/os.h"
 #include "tests/support/test_support.h"
 
@@ -75,37 +76,29 @@ TEST(Os, AbsoluteFromJoinsARelativePathToItsBaseAndRefusesWhatDoesNotFit) {
     for (const Case& c : cases) EXPECT_EQ(os::absoluteFrom(c.base, c.path), c.absolute) << c.what;
 }
 
-// The search keeps only the first `limit` names of the order, yet the same ones a full sort
-// would give, and still counts every match.
-TEST(Os, FindMatchingNamesKeepsTheFirstNamesOfTheOrderAndCountsEveryMatch) {
+// Every name the test keeps, folders included, "." and ".." never; a folder that cannot be read
+// has none.
+TEST(Os, NamesInKeepsTheNamesItsTestAccepts) {
     ScratchFolder scratch;
-    std::vector<std::string> made;
-    for (int i = 0; i < 120; ++i) {
-        // Made in a scrambled order, with mixed case and names equal but for case.
-        int k = (i * 37) % 120;
-        char name[32];
-        std::snprintf(name, sizeof name, k % 3 == 0 ? "P%03d.JPG" : k % 3 == 1 ? "p%03d.jpg" : "_%03d.Jpg", k / 2);
-        made.push_back(scratch.write(name));
-    }
-    scratch.write("\xC3\xA4.jpg");
+    for (const char* name : {"a.jpg", "B.JPG", "c.png", "notes.txt", "\xC3\xA4.jpg"}) scratch.write(name);
     scratch.makeFolder("x.jpg");
-    scratch.write("a.bmp");
-    scratch.write("b.jpeg");
-    os::MatchingNames all = os::findMatchingNames(scratch.path(), ".jpg", SIZE_MAX);
-    ASSERT_EQ(all.matched, all.first.size());
-    ASSERT_GT(all.matched, 100u);
-    EXPECT_TRUE(std::is_sorted(all.first.begin(), all.first.end(),
-                               [](const std::string& a, const std::string& b) { return os::ntfsNameLess(a, b); }));
-    EXPECT_EQ(all.first.back(), "\xC3\xA4.jpg");
-    for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(50), all.matched - 1,
-                              all.matched, all.matched + 7}) {
-        SCOPED_TRACE(limit);
-        os::MatchingNames some = os::findMatchingNames(scratch.path(), ".jpg", limit);
-        EXPECT_EQ(some.matched, all.matched);
-        std::vector<std::string> expected(all.first.begin(), all.first.begin() + std::min(limit, all.matched));
-        EXPECT_EQ(some.first, expected);
-    }
-    EXPECT_EQ(os::findMatchingNames(scratch.path(), ".png", 10).matched, 0u);
+    std::vector<std::string> names =
+        os::namesIn(scratch.path(), [](std::string_view name) { return os::hasExtension(name, ".jpg"); });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B.JPG", "a.jpg", "x.jpg", "\xC3\xA4.jpg"}));
+    std::vector<std::string> everything = os::namesIn(scratch.path(), [](std::string_view) { return true; });
+    EXPECT_EQ(everything.size(), 6u);
+    EXPECT_TRUE(os::namesIn(scratch.path() + "/missing", [](std::string_view) { return true; }).empty());
+}
+
+// NTFS's order: ASCII letters as upper case, byte by byte, a shorter name first.
+TEST(Os, NtfsNameOrder) {
+    EXPECT_TRUE(os::ntfsNameLess("a.jpg", "B.jpg"));
+    EXPECT_TRUE(os::ntfsNameLess("B.jpg", "c.jpg"));
+    EXPECT_TRUE(os::ntfsNameLess("z.jpg", "_a.jpg"));  // '_' follows the letters taken as upper case
+    EXPECT_TRUE(os::ntfsNameLess("a", "a.jpg"));
+    EXPECT_TRUE(os::ntfsNameLess("z.jpg", "\xC3\xA4.jpg"));
+    EXPECT_FALSE(os::ntfsNameLess("b.jpg", "A.jpg"));
 }
 
 }  // namespace

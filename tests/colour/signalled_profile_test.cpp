@@ -67,5 +67,45 @@ TEST(SignalledProfile, WhatCannotBeMadeIsNone) {
     EXPECT_TRUE(profileFromGamma(0.45, Chromaticities{0.3, 0.3, 1.6, 0.3, 0.3, 0.6, 0.15, 0.06}).empty());
 }
 
+// A decoded file's signals become the one profile its container means, the strongest first.
+TEST(SignalledProfile, AFilesSignalsChooseItsProfile) {
+    const Bytes embedded = profileFromCicp(12, 13);  // any real profile stands for the file's own
+    ColourSignals iccAndGamma;
+    iccAndGamma.iccProfile = embedded;
+    iccAndGamma.gamma = 45455;
+    ColourSignals srgbChunkAndGamma;
+    srgbChunkAndGamma.srgbIntent = 0;
+    srgbChunkAndGamma.gamma = 100000;
+    ColourSignals nclxP3;
+    nclxP3.hasNclx = true;
+    nclxP3.colourPrimaries = 12;
+    nclxP3.transferCharacteristics = 13;
+    ColourSignals linearGamma;
+    linearGamma.gamma = 100000;
+    ColourSignals gammaWithPrimaries = linearGamma;
+    gammaWithPrimaries.hasChromaticities = true;
+    gammaWithPrimaries.whiteX = 31270, gammaWithPrimaries.whiteY = 32900;
+    gammaWithPrimaries.redX = 68000, gammaWithPrimaries.redY = 32000;
+    gammaWithPrimaries.greenX = 26500, gammaWithPrimaries.greenY = 69000;
+    gammaWithPrimaries.blueX = 15000, gammaWithPrimaries.blueY = 6000;
+    const Chromaticities p3{0.3127, 0.329, 0.68, 0.32, 0.265, 0.69, 0.15, 0.06};
+    struct Case {
+        const char* what;
+        ColourSignals signals;
+        Bytes profile;
+    } cases[] = {
+        {"nothing signalled is sRGB", ColourSignals{}, {}},
+        {"an embedded profile wins over gAMA", iccAndGamma, embedded},
+        {"PNG's sRGB chunk wins over gAMA", srgbChunkAndGamma, {}},
+        {"HEIF's nclx code points", nclxP3, profileFromCicp(12, 13)},
+        {"gAMA alone, on sRGB's primaries", linearGamma, profileFromGamma(1.0, std::nullopt)},
+        {"gAMA with cHRM's primaries", gammaWithPrimaries, profileFromGamma(1.0, p3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(profileFromSignals(c.signals), c.profile);
+    }
+}
+
 }  // namespace
 }  // namespace glimmora

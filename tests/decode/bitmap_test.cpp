@@ -16,7 +16,7 @@ using testing::Bytes;
 using testing::fixture;
 using testing::PhotoViewer;
 
-constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
+constexpr const char* kNotRead = "That bitmap is of a form Glimmora does not read (compressed, or damaged).";
 
 void put32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
@@ -81,7 +81,7 @@ TEST(Bitmap, OnlyTheLastRowsPadMayBeMissing) {
     ASSERT_EQ(v.show("a.bmp", file), LoadOutcome::Loaded);
     EXPECT_TRUE(testing::shownPicture(v.s(), v.s().shown.pixels) == (testing::Rgb{13, 7, fixture("bmp24.rgb")}));
     file.pop_back();
-    EXPECT_EQ(v.show("b.bmp", file), LoadOutcome::Stopped);
+    EXPECT_EQ(v.show("b.bmp", file), LoadOutcome::NotShown);
     // Extra bytes after the rows do no harm.
     Bytes longer = fixture("bmp8.bmp");
     longer.resize(longer.size() + 100, 0xEE);
@@ -142,13 +142,9 @@ TEST(Bitmap, HostileHeadersAreRefusedWithTheMessage) {
         SCOPED_TRACE(c.what);
         PhotoViewer v;
         ASSERT_EQ(v.show("ok.bmp", b24), LoadOutcome::Loaded);
-        EXPECT_EQ(v.show("bad.bmp", c.file), LoadOutcome::Stopped);
-        ASSERT_EQ(v.ws.messages.size(), 1u);
-        EXPECT_EQ(v.ws.messages[0], kNotAPhoto);
-        EXPECT_EQ(v.ws.messageTitles[0], "<default>");
+        EXPECT_EQ(v.show("bad.bmp", c.file), LoadOutcome::NotShown);
+        EXPECT_EQ(v.s().shown.notShown, kNotRead);
         EXPECT_FALSE(v.s().shown.pixels);
-        EXPECT_EQ(v.s().shown.width, 13);
-        EXPECT_EQ(v.s().shown.height, 7);
         EXPECT_EQ(v.ws.count("destroyWindow"), 0);
     }
 }

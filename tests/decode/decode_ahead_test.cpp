@@ -157,12 +157,9 @@ TEST(DecodeAhead, APhotoChangedOnDiskSinceItWasDecodedAheadShowsAsItIsNow) {
         Viewer fresh(kScreenWidth, kScreenHeight, {{"a.jpg", plainJpeg(kRed)}});
         fresh.paint();
         fresh.s->shown.wholeDecode = false;
-        if (testing::fileExists(*v.scratch / "b.jpg")) {
+        if (testing::fileExists(*v.scratch / "b.jpg"))
             fresh.scratch->write("b.jpg", testing::readFile(*v.scratch / "b.jpg"));
-            fresh.s->list.names.push_back("b.jpg");
-        } else {
-            fresh.s->list.names.push_back("gone.jpg");
-        }
+        fresh.s->list.names.push_back("b.jpg");
         press(fresh, Key::Right);
 
         EXPECT_EQ(v.ws.messages, fresh.ws.messages);

@@ -119,7 +119,9 @@ Bytes withStrayBytesBeforeFrame(Bytes jpeg) {
     return jpeg;
 }
 
-TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
+// An undecodable JPEG ends the viewer; one too big is not shown, and the viewer goes on (the
+// repaint says so and steps past it).
+TEST(Jpeg, UndecodableEndsTheViewerWithTheStartPathAsTitleAndTooBigGoesOn) {
     Bytes good = fixture("baseline_420.jpg");
     struct Case {
         const char* what;
@@ -149,6 +151,16 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PhotoViewer v;
+        if (c.tooBig) {
+            EXPECT_EQ(v.show("big.jpg", c.bytes), LoadOutcome::TooBig);
+            EXPECT_EQ(v.s().shown.notShown,
+                      "It is too big to show (" + std::string(c.reason).substr(std::strlen("too big: ")) + ").");
+            EXPECT_EQ(v.s().exitCode, 0);
+            EXPECT_TRUE(v.ws.messages.empty());
+            EXPECT_EQ(v.ws.count("destroyWindow"), 0);
+            EXPECT_FALSE(v.s().shown.pixels);
+            continue;
+        }
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(v.show("bad.jpg", c.bytes), LoadOutcome::Ending);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -159,9 +171,6 @@ TEST(Jpeg, UndecodableOrTooBigEndsTheViewerWithTheStartPathAsTitle) {
         EXPECT_EQ(v.ws.messageTitles[0], "/photos/start.jpg");
         EXPECT_EQ(v.ws.count("messageBox 1"), 1);
         EXPECT_EQ(v.ws.count("destroyWindow 1"), 1);
-        if (c.tooBig) {
-            EXPECT_FALSE(v.s().shown.pixels);
-        }
     }
 }
 

@@ -1,9 +1,13 @@
 // What loadCurrentPhoto does before and around the decoders: the kind of file by its content,
-// the outcomes that load nothing, and what each reload releases.
+// the outcomes that show nothing, and what each reload releases.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "decode/photo_decode.h"
 #include "decode/sniff.h"
 #include "display/frame.h"
 #include "shell/repaint.h"
@@ -18,7 +22,6 @@ using testing::FakeWindowSystem;
 using testing::fixture;
 using testing::PhotoViewer;
 
-constexpr const char* kNotAPhoto = "That's not a jpeg or bitmap file";
 
 TEST(Sniffing, ContentDecidesNeverTheName) {
     PhotoViewer v;
@@ -57,47 +60,78 @@ TEST(Sniffing, FirstBytesTable) {
     for (const Case& c : cases) EXPECT_EQ(sniffPhoto(c.bytes), c.kind) << c.bytes.size();
 }
 
-TEST(Sniffing, NeitherShowsTheMessageAndStopsTheRepaint) {
+// An ISO base media file's first box: size, "ftyp", the major brand, a minor version, then the
+// compatible brands.
+Bytes ftyp(const std::string& major, const std::vector<std::string>& compatible) {
+    const std::size_t size = 16 + 4 * compatible.size();
+    Bytes b = {0, 0, 0, std::uint8_t(size), 'f', 't', 'y', 'p'};
+    b.insert(b.end(), major.begin(), major.end());
+    b.insert(b.end(), {0, 0, 0, 0});
+    for (const std::string& brand : compatible) b.insert(b.end(), brand.begin(), brand.end());
+    return b;
+}
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+TEST(Sniffing, LibraryKindsBySignatureTable) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        PhotoKind kind;
+    } cases[] = {
+        {"PNG", text(std::string_view("\x89PNG\r\n\x1A\n", 8)), PhotoKind::Png},
+        {"PNG signature cut short", text(std::string_view("\x89PNG\r\n\x1A", 7)), PhotoKind::Neither},
+        {"WebP", text(std::string_view("RIFF\x10\0\0\0WEBPVP8 ", 16)), PhotoKind::Webp},
+        {"RIFF of sound", text(std::string_view("RIFF\x10\0\0\0WAVEfmt ", 16)), PhotoKind::Neither},
+        {"GIF87a", text("GIF87a"), PhotoKind::Gif},
+        {"GIF89a", text("GIF89a"), PhotoKind::Gif},
+        {"GIF of another version", text("GIF90a"), PhotoKind::Neither},
+        {"TIFF, Intel order", text(std::string_view("II*\0", 4)), PhotoKind::Tiff},
+        {"TIFF, Motorola order", text(std::string_view("MM\0*", 4)), PhotoKind::Tiff},
+        {"BigTIFF", text(std::string_view("II+\0", 4)), PhotoKind::Tiff},
+        {"mixed byte order", text(std::string_view("IM*\0", 4)), PhotoKind::Neither},
+        {"JPEG XL codestream", {0xFF, 0x0A}, PhotoKind::Jxl},
+        {"JPEG XL container", text(std::string_view("\0\0\0\x0CJXL \r\n\x87\n", 12)), PhotoKind::Jxl},
+        {"HEIC", ftyp("heic", {"mif1", "heic"}), PhotoKind::Heif},
+        {"HEIF of heix", ftyp("heix", {}), PhotoKind::Heif},
+        {"AVIF", ftyp("avif", {"mif1", "miaf"}), PhotoKind::Avif},
+        {"AVIF sequence", ftyp("avis", {}), PhotoKind::Avif},
+        {"generic major, AVIF among the compatible", ftyp("mif1", {"miaf", "avif"}), PhotoKind::Avif},
+        {"generic major, HEVC among the compatible", ftyp("msf1", {"hevc"}), PhotoKind::Heif},
+        {"generic brands alone", ftyp("mif1", {"miaf"}), PhotoKind::Heif},
+        {"a video", ftyp("isom", {"iso2", "mp41"}), PhotoKind::Neither},
+        {"brands past the box are not read", Bytes{0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0, 'a', 'v', 'i', 'f'}, PhotoKind::Neither},
+        {"a box size past the file", Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0, 'a', 'v', 'i'}, PhotoKind::Neither},
+        {"JPEG is still tested first", {0xFF, 0xD8, 0xFF, 'P', 'N', 'G'}, PhotoKind::Jpeg},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sniffPhoto(c.bytes), c.kind) << c.name;
+}
+
+TEST(Sniffing, NeitherIsNotShownAndSaysWhatTheViewerReads) {
     for (const Bytes& bytes : {Bytes{0xFF, 0xD8, 0x00, 0x01}, Bytes{'B'}, Bytes{0x89, 'P', 'N', 'G'}}) {
         PhotoViewer v;
         ASSERT_EQ(v.show("a.jpg", fixture("bmp24.bmp")), LoadOutcome::Loaded);
-        EXPECT_EQ(v.show("b.jpg", bytes), LoadOutcome::Stopped);
-        ASSERT_EQ(v.ws.messages.size(), 1u);
-        EXPECT_EQ(v.ws.messages[0], kNotAPhoto);
-        EXPECT_EQ(v.ws.messageTitles[0], "<default>");
-        EXPECT_EQ(v.ws.count("messageBox 1"), 1) << "owned by the main window";
+        EXPECT_EQ(v.show("b.jpg", bytes), LoadOutcome::NotShown);
+        EXPECT_EQ(v.s().shown.notShown, kNotAPhotoText);
+        EXPECT_TRUE(v.ws.messages.empty()) << "the repaint says it, over the empty frame";
         EXPECT_EQ(v.ws.count("destroyWindow"), 0);
         EXPECT_FALSE(v.s().shown.pixels);
-        EXPECT_TRUE(v.s().shown.fileBytes) << "kept until the next reload";
         EXPECT_STREQ(v.s().captionText.data(), "");
     }
 }
 
-TEST(Sniffing, NeitherEndsTheRepaintBeforeAnythingIsPresented) {
-    PhotoViewer v;
-    v.s().window.clientRect = {0, 0, 64, 48};
-    v.s().showMenuHint = 0;
-    v.s().list.currentIndex = v.add("a.jpg", fixture("width5.jpg"));
-    v.add("b.jpg", {0xFF, 0xD8, 0x00, 0x10});
-    paintMainWindow(v.s(), v.ws);
-    ASSERT_EQ(v.ws.presentCount, 1);
-    v.s().list.currentIndex = 1;
-    v.s().reloadPending = 1;
-    paintMainWindow(v.s(), v.ws);
-    EXPECT_EQ(v.ws.presentCount, 1);
-    EXPECT_EQ(v.ws.messages, std::vector<std::string>{kNotAPhoto});
-    EXPECT_FALSE(v.s().window.frameSurface);
-}
-
-TEST(Loading, NothingToOpenLoadsNothingAndKeepsTheSize) {
+TEST(Loading, NothingToOpenIsNotShownAndSaysWhy) {
     enum How { Empty, Missing, Folder, BeforeTheList, PastTheList };
+    const char* reasons[] = {"The file is empty.", "There is no such file: it was moved, renamed or deleted.",
+                             "It is a folder, not a photo.", "There is no photo here that Glimmora can show.",
+                             "There is no photo here that Glimmora can show."};
     for (How how : {Empty, Missing, Folder, BeforeTheList, PastTheList}) {
         PhotoViewer v;
         ASSERT_EQ(v.show("first.jpg", fixture("baseline_444.jpg")), LoadOutcome::Loaded);
         v.s().reloadPending = 1;
         switch (how) {
             case Empty: v.s().list.currentIndex = v.add("empty.jpg", {}); break;
-            case Missing: v.s().list.currentIndex = v.add("gone.jpg", {}), std::remove("gone.jpg"); break;
+            case Missing: v.s().list.currentIndex = v.add("gone.jpg", {}), std::remove((v.scratch / "gone.jpg").c_str()); break;
             case Folder:
                 v.scratch.makeFolder("folder.jpg");
                 v.s().list.names.push_back("folder.jpg");
@@ -106,12 +140,11 @@ TEST(Loading, NothingToOpenLoadsNothingAndKeepsTheSize) {
             case BeforeTheList: v.s().list.currentIndex = -1; break;
             case PastTheList: v.s().list.currentIndex = v.s().list.count(); break;
         }
-        EXPECT_EQ(v.load(), LoadOutcome::NothingLoaded) << how;
+        EXPECT_EQ(v.load(), LoadOutcome::NotShown) << how;
+        EXPECT_EQ(v.s().shown.notShown, reasons[how]);
         EXPECT_EQ(v.s().reloadPending, 0);
         EXPECT_FALSE(v.s().shown.pixels);
         EXPECT_FALSE(v.s().shown.fileBytes);
-        EXPECT_EQ(v.s().shown.width, 37);
-        EXPECT_EQ(v.s().shown.height, 23);
         EXPECT_STREQ(v.s().captionText.data(), "");
         EXPECT_TRUE(v.ws.messages.empty());
         EXPECT_EQ(v.ws.count("destroyWindow"), 0);
@@ -128,7 +161,7 @@ TEST(Loading, EveryReloadReleasesThePreviousPhotoButNotTheWindowSurface) {
     s.window.windowSurface = makeSurface(4, 4);
     s.reloadPending = 1;
     s.list.currentIndex = -1;
-    EXPECT_EQ(v.load(), LoadOutcome::NothingLoaded);
+    EXPECT_EQ(v.load(), LoadOutcome::NotShown);
     EXPECT_FALSE(s.shown.fileBytes);
     EXPECT_FALSE(s.shown.pixels);
     EXPECT_FALSE(s.shown.turnedCopy);

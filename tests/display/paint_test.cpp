@@ -184,19 +184,17 @@ TEST(Paint, TheHintFollowsTheFirstCompletedRepaintOnly) {
     Viewer v(320, 240, {{"bad.jpg", std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'h', 'o', 't', 'o'}},
                         {"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}});
     v.s->showMenuHint = 1;
-    // The early end: the loader's message, no picture and no hint.
+    // A photo that cannot be shown completes the repaint too: the empty frame, the box that says
+    // why, then the hint, once, after the presentation.
     v.paint();
-    EXPECT_EQ(v.ws.presentCount, 0);
-    ASSERT_EQ(v.ws.messages.size(), 1u);
-    EXPECT_EQ(v.s->showMenuHint, 1);
-    // A copying repaint after it completes: the hint, once, after the presentation.
-    v.paint();
+    EXPECT_EQ(v.ws.presentCount, 1);
     ASSERT_EQ(v.ws.messages.size(), 2u);
     EXPECT_EQ(v.ws.messages[1], "Move the mouse pointer near the top of the photo to show the Menu.");
     EXPECT_EQ(v.ws.messageTitles[1], "Glimmora");
     EXPECT_EQ(v.ws.calls.back(), "messageBox 1");
-    EXPECT_EQ(v.ws.calls[v.ws.calls.size() - 2], "present 1");
     EXPECT_EQ(v.s->showMenuHint, 0);
+    // Copying repaints and the next photo say nothing more.
+    v.paint();
     v.s->list.currentIndex = 1;
     v.reload();
     v.paint();
@@ -214,36 +212,40 @@ TEST(Paint, AJpegThatCannotBeDecodedEndsTheRepaintAtOnce) {
     EXPECT_FALSE(v.s->window.frameSurface);
 }
 
-TEST(Paint, AfterAnEarlyEndCopyingRepaintsKeepWhatTheWindowShows) {
+// A photo that cannot be shown leaves nothing of the one before on screen, and the repaints that
+// copy the frame (the box closing, the full-size view asked for) keep it empty.
+TEST(Paint, APhotoNotShownLeavesTheEmptyFrameAndCopyingRepaintsKeepIt) {
     Viewer v(320, 240, {{"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}, {"b.jpg", std::vector<unsigned char>{0xFF, 0xD8, 0x00}}});
     v.paint();
-    std::vector<std::uint32_t> shown = v.ws.shown;
+    ASSERT_EQ(v.at(160, 120), rgb(1, 2, 3));
     v.s->list.currentIndex = 1;
     v.reload();
-    EXPECT_FALSE(v.s->window.frameSurface);
+    const std::vector<std::uint32_t> empty(v.ws.shown.size(), kBorder);
+    EXPECT_EQ(v.ws.shown, empty);
+    EXPECT_FALSE(v.s->shown.pixels);
     v.paint();
-    EXPECT_EQ(v.ws.shown, shown);
+    EXPECT_EQ(v.ws.shown, empty);
     v.s->view.fullSizeView = 1;
     v.paint();
-    EXPECT_EQ(v.ws.shown, shown);
+    EXPECT_EQ(v.ws.shown, empty);
 }
 
-TEST(Paint, AReloadThatLoadsNothingKeepsThePictureInsideTheOldPlace) {
+// A file gone since it was shown: the empty frame, no full-size surface, and so for a list that
+// deletion emptied.
+TEST(Paint, AReloadThatLoadsNothingLeavesNoPictureOfTheOldPhoto) {
     Viewer v(320, 240, {{"a.bmp", plainBitmap(100, 80, rgb(10, 20, 30))}});
     v.paint();
-    // The file goes away: the frame is composed from the previous size with no rows.
+    ASSERT_EQ(v.at(160, 120), rgb(10, 20, 30));
     std::filesystem::remove(*v.scratch / "a.bmp");
     v.s->list.currentIndex = 0;
     v.reload();
     EXPECT_FALSE(v.s->shown.pixels);
-    EXPECT_EQ(v.s->window.fullImageSurface.width, 100);
-    EXPECT_EQ(v.s->window.fullImageSurface.row(40)[50], 0u);  // no rows: nothing of the old photo
-    EXPECT_EQ(v.at(160, 120), rgb(10, 20, 30));
+    EXPECT_FALSE(v.s->window.fullImageSurface);
+    EXPECT_EQ(v.at(160, 120), kBorder);
     EXPECT_EQ(v.at(0, 0), kBorder);
-    // A smaller layout would border the old picture's rim; an empty list keeps the same size.
     v.s->list.currentIndex = -1;
     v.reload();
-    EXPECT_EQ(v.at(110, 80), rgb(10, 20, 30));
+    EXPECT_EQ(v.at(110, 80), kBorder);
     EXPECT_EQ(v.ws.presentCount, 3);
 }
 

@@ -1,4 +1,4 @@
-// The folder scan: which names are listed, in which order, the start photo, and the 2000 limit.
+// The folder scan: which names are listed, in which order, however many, and the start photo.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,8 +17,6 @@ namespace {
 using testing::FakeWindowSystem;
 using testing::ScratchFolder;
 
-constexpr const char* kTooMany = "There are over 2,000 files in this directory!";
-constexpr WindowHandle kOwner = 7;
 
 // Empty files, made as cheaply as the system allows.
 void makeEmptyFiles(const std::string& folder, const char* format, int count) {
@@ -31,15 +29,17 @@ void makeEmptyFiles(const std::string& folder, const char* format, int count) {
 
 std::vector<std::string> listed(const ViewerState& s) { return s.list.names; }
 
-void scanIn(ViewerState& s, FakeWindowSystem& ws, const std::string& folder) {
+void scanIn(ViewerState& s, FakeWindowSystem&, const std::string& folder) {
     s.list.folder = folder;
-    scanFolder(s, ws, kOwner);
+    scanFolder(s);
 }
 
-TEST(Scan, ListsJpegNamesThenBitmapNamesEachInNtfsOrder) {
+TEST(Scan, ListsTheJpegKindsThenBitmapsThenEveryOtherKindEachInNtfsOrder) {
     ScratchFolder scratch;
     for (const char* name : {"b.jpg", "A.JPG", "c.Jpg", "_f.jpg", "\xC3\xA4.jpg", "a.bmp", "Z.BMP", "d.jpeg", "e.jpg.txt",
-                             "jpg", ".jpg", "g.bmp.jpg", "h.JPg"})
+                             "jpg", ".jpg", "g.bmp.jpg", "h.JPg", "P1000003.jpeg", "k.JPE", "m.jfif", "c.dib",
+                             "shot.png", "Scan.TIF", "scan2.tiff", "down.webp", "anim.GIF", "phone.heic", "x.heif",
+                             "phone2.avif", "new.jxl", "notes.txt", "raw.cr2", "a.png.bak"})
         scratch.write(name);
     scratch.makeFolder("x.jpg");  // a folder that matches is listed like a photo
     scratch.makeFolder("y.png");
@@ -47,29 +47,43 @@ TEST(Scan, ListsJpegNamesThenBitmapNamesEachInNtfsOrder) {
     FakeWindowSystem ws;
     scanIn(*s, ws, scratch.path());
     // ASCII letters compare as upper case, so '_' (0x5F) follows every letter and bytes above 127
-    // come last; ".jpg" is a name with the extension and nothing before it.
-    std::vector<std::string> expected = {".jpg", "A.JPG", "b.jpg", "c.Jpg", "g.bmp.jpg", "h.JPg", "x.jpg", "_f.jpg",
-                                         "\xC3\xA4.jpg", "a.bmp", "Z.BMP"};
+    // come last; ".jpg" is a name with the extension and nothing before it. The JPEG extensions
+    // share one order, the bitmaps' another, every other kind a third.
+    std::vector<std::string> expected = {
+        ".jpg", "A.JPG", "b.jpg", "c.Jpg", "d.jpeg", "g.bmp.jpg", "h.JPg", "k.JPE", "m.jfif", "P1000003.jpeg",
+        "x.jpg", "_f.jpg", "\xC3\xA4.jpg",
+        "a.bmp", "c.dib", "Z.BMP",
+        "anim.GIF", "down.webp", "new.jxl", "phone.heic", "phone2.avif", "Scan.TIF", "scan2.tiff", "shot.png",
+        "x.heif", "y.png"};
     EXPECT_EQ(listed(*s), expected);
     EXPECT_TRUE(ws.messages.empty());
 }
 
-TEST(Scan, FindsTheStartPhotoIgnoringAsciiCaseOnly) {
+// The start photo is the name asked for, exactly (this file system tells letter case apart); a
+// name the scan does not list is added where it sorts and is current all the same.
+TEST(Scan, TheStartPhotoIsTheNameAskedForWhereverItSorts) {
     struct Case {
         const char* startName;
         std::vector<const char*> files;
+        std::vector<const char*> listed;
         int currentIndex;  // before the scan it is 7
     } cases[] = {
-        {"a.jpg", {"A.JPG", "b.jpg"}, 0},
-        {"B.JPG", {"a.jpg", "b.jpg"}, 1},
-        {"c.BMP", {"a.jpg", "b.bmp", "c.bmp"}, 2},  // among the bitmaps
-        {"c.bmp", {"b.bmp", "c.bmp"}, 1},           // a folder of bitmaps only
-        {"\xC3\x84.jpg", {"a.jpg", "\xC3\xA4.jpg"}, 7},  // differs only above 127: not the start photo
-        {"\xC3\xA4.JPG", {"a.jpg", "\xC3\xA4.jpg"}, 1},
-        {"missing.jpg", {"a.jpg", "b.jpg"}, 7},     // not found: the index stays
-        {"a.jpg", {}, 7},                           // nothing matches: an empty list
-        {"a.png", {"a.png", "a.jpg"}, 7},           // a name of neither pattern is never listed
-        {"", {"a.jpg"}, 7},
+        {"a.jpg", {"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"}, 0},
+        {"P1000003.jpeg", {"a.jpg", "P1000003.jpeg", "z.jpg"}, {"a.jpg", "P1000003.jpeg", "z.jpg"}, 1},
+        {"c.BMP", {"a.jpg", "b.bmp", "c.BMP"}, {"a.jpg", "b.bmp", "c.BMP"}, 2},  // among the bitmaps
+        {"shot.png", {"a.jpg", "b.bmp", "shot.png", "z.gif"}, {"a.jpg", "b.bmp", "shot.png", "z.gif"}, 2},
+        {"z.gif", {"a.jpg", "b.bmp", "shot.png", "z.gif"}, {"a.jpg", "b.bmp", "shot.png", "z.gif"}, 3},
+        // Two files whose names differ in case only: each is itself.
+        {"a.jpg", {"A.JPG", "a.jpg"}, {"A.JPG", "a.jpg"}, 1},
+        {"A.JPG", {"A.JPG", "a.jpg"}, {"A.JPG", "a.jpg"}, 0},
+        // Asked for in another case than the file has: not that file.
+        {"a.jpg", {"A.JPG", "b.jpg"}, {"A.JPG", "a.jpg", "b.jpg"}, 1},
+        // Not listed by extension, or not there at all: added where it sorts, and current.
+        {"missing.jpg", {"a.jpg", "z.jpg"}, {"a.jpg", "missing.jpg", "z.jpg"}, 1},
+        {"photo.raw", {"a.jpg", "b.png", "z.png"}, {"a.jpg", "b.png", "photo.raw", "z.png"}, 2},
+        {"noextension", {"a.jpg"}, {"a.jpg", "noextension"}, 1},
+        {"a.jpg", {}, {"a.jpg"}, 0},
+        {"", {"a.jpg"}, {"a.jpg"}, 7},  // a folder's path alone: the index stays (0 at start)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startName);
@@ -80,58 +94,33 @@ TEST(Scan, FindsTheStartPhotoIgnoringAsciiCaseOnly) {
         s->startUp.startFileName = c.startName;
         s->list.currentIndex = 7;
         scanIn(*s, ws, scratch.path());
+        EXPECT_EQ(listed(*s), std::vector<std::string>(c.listed.begin(), c.listed.end()));
         EXPECT_EQ(s->list.currentIndex, c.currentIndex);
         EXPECT_TRUE(ws.messages.empty());
     }
 }
 
-// The list holds 2000 names; the message follows every pass that ends with the list full.
-TEST(Scan, TheTwoThousandLimitAndItsMessage) {
-    struct Case {
-        int jpegs, bitmaps;
-        int listedJpegs, listedBitmaps, messages;
-    } cases[] = {
-        {2500, 0, 2000, 0, 1},
-        {2500, 3, 2000, 0, 2},
-        {1990, 20, 1990, 10, 1},
-        {2000, 0, 2000, 0, 1},  // nothing left out, and still the message
-        {1999, 0, 1999, 0, 0},
-        {1999, 1, 1999, 1, 1},
-        {0, 2001, 0, 2000, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.jpegs) + " jpg, " + std::to_string(c.bitmaps) + " bmp");
-        ScratchFolder scratch;
-        makeEmptyFiles(scratch.path(), "p%04d.jpg", c.jpegs);
-        makeEmptyFiles(scratch.path(), "b%04d.bmp", c.bitmaps);
-        // The start photo lies beyond the limit: it is not listed, so the index stays.
-        auto s = testing::freshState();
-        FakeWindowSystem ws;
-        s->startUp.startFileName = "p2400.jpg";
-        scanIn(*s, ws, scratch.path());
-
-        int jpegs = 0, bitmaps = 0;
-        for (const std::string& name : listed(*s)) (name.ends_with(".jpg") ? jpegs : bitmaps) += 1;
-        EXPECT_EQ(s->list.count(), c.listedJpegs + c.listedBitmaps);
-        EXPECT_EQ(jpegs, c.listedJpegs);
-        EXPECT_EQ(bitmaps, c.listedBitmaps);
-        if (c.jpegs > 0) {
-            EXPECT_STREQ(s->list.names[0].data(), "p0000.jpg");
-        }
-        if (c.jpegs >= kMaxPhotos) {
-            EXPECT_STREQ(s->list.names[1999].data(), "p1999.jpg");
-        }
-        EXPECT_EQ(s->list.currentIndex, 0);
-        ASSERT_EQ(int(ws.messages.size()), c.messages);
-        for (std::size_t i = 0; i < ws.messages.size(); ++i) {
-            EXPECT_EQ(ws.messages[i], kTooMany);
-            EXPECT_EQ(ws.messageTitles[i], "<default>");  // the platform's default title
-        }
-        EXPECT_EQ(ws.count("messageBox 7"), c.messages);
-    }
+// No limit: every photo of a large folder is listed, the start photo wherever it lies, without a
+// message.
+TEST(Scan, ListsEveryPhotoOfALargeFolder) {
+    ScratchFolder scratch;
+    makeEmptyFiles(scratch.path(), "p%05d.jpg", 5000);
+    makeEmptyFiles(scratch.path(), "b%04d.bmp", 3);
+    makeEmptyFiles(scratch.path(), "s%04d.png", 2);
+    auto s = testing::freshState();
+    FakeWindowSystem ws;
+    s->startUp.startFileName = "p04999.jpg";
+    scanIn(*s, ws, scratch.path());
+    ASSERT_EQ(s->list.count(), 5005);
+    EXPECT_EQ(s->list.names[0], "p00000.jpg");
+    EXPECT_EQ(s->list.names[4999], "p04999.jpg");
+    EXPECT_EQ(s->list.names[5000], "b0000.bmp");
+    EXPECT_EQ(s->list.names[5004], "s0001.png");
+    EXPECT_EQ(s->list.currentIndex, 4999);
+    EXPECT_TRUE(ws.messages.empty());
 }
 
-TEST(Scan, ARescanEmptiesTheWholeTableFirst) {
+TEST(Scan, ARescanReplacesTheWholeList) {
     ScratchFolder scratch;
     std::string big = scratch.makeFolder("big");
     std::string small = scratch.makeFolder("small");
@@ -141,46 +130,25 @@ TEST(Scan, ARescanEmptiesTheWholeTableFirst) {
     FakeWindowSystem ws;
     s->startUp.startFileName = "p1500.jpg";
     scanIn(*s, ws, big);
-    ASSERT_EQ(s->list.count(), kMaxPhotos);
+    ASSERT_EQ(s->list.count(), 2100);
     EXPECT_EQ(s->list.currentIndex, 1500);
 
+    s->startUp.startFileName = "s1.bmp";
     scanIn(*s, ws, small);
-    EXPECT_EQ(s->list.count(), 2);
-    EXPECT_EQ(s->list.currentIndex, 1500);  // kept: it names no photo now
     EXPECT_EQ(s->list.names, (std::vector<std::string>{"s0.bmp", "s1.bmp"}));
+    EXPECT_EQ(s->list.currentIndex, 1);
 }
 
-TEST(Scan, AddPhotoNameAppendsAndMarksTheStartPhoto) {
-    auto s = testing::freshState();
-    s->startUp.startFileName = "Photo.JPG";
-    addPhotoName(*s, "a.jpg");
-    addPhotoName(*s, "photo.jpg");
-    addPhotoName(*s, "photo.jpg.jpg");
-    EXPECT_EQ(s->list.count(), 3);
-    EXPECT_EQ(s->list.currentIndex, 1);
-    EXPECT_STREQ(s->list.names[1].data(), "photo.jpg");
-    // The longest name Linux allows fits its slot whole.
+// The longest name Linux allows is listed whole.
+TEST(Scan, TheLongestNameIsListedWhole) {
+    ScratchFolder scratch;
     std::string longest(251, 'n');
     longest += ".jpg";
-    addPhotoName(*s, longest);
-    EXPECT_EQ(std::string(s->list.names[3].data()), longest);
-    // A name longer than a name can be is not listed.
-    addPhotoName(*s, std::string(kNameSize, 'n'));
-    EXPECT_EQ(s->list.count(), 4);
-}
-
-// A full list takes no further name, not even the start photo.
-TEST(Scan, AddPhotoNameOnAFullListChangesNothing) {
+    scratch.write(longest);
     auto s = testing::freshState();
-    s->startUp.startFileName = "late.jpg";
-    for (int i = 0; i < kMaxPhotos; ++i) addPhotoName(*s, "p" + std::to_string(i) + ".jpg");
-    ASSERT_EQ(s->list.count(), kMaxPhotos);
-    s->list.currentIndex = 5;
-    int countBefore = s->list.count();
-    addPhotoName(*s, "late.jpg");
-    EXPECT_EQ(s->list.count(), countBefore);
-    EXPECT_EQ(s->list.currentIndex, 5);
-    EXPECT_STREQ(s->list.names[kMaxPhotos - 1].data(), "p1999.jpg");
+    FakeWindowSystem ws;
+    scanIn(*s, ws, scratch.path());
+    EXPECT_EQ(listed(*s), std::vector<std::string>{longest});
 }
 
 // The dialog's full path: the list views its folder (the current directory never moves),
@@ -196,7 +164,8 @@ TEST(EnterPhotoFolder, SplitsAtTheLastSlash) {
         {"photos/a.jpg", "ABS/photos", "a.jpg"},  // relative to the folder viewed until now
         {"a.jpg", "ABS", "a.jpg"},                // a bare name: the folder viewed until now
         {"/glimmora-typed.jpg", "/", "glimmora-typed.jpg"},
-        {"ABS/missing/a.jpg", "ABS", "a.jpg"},   // cannot be entered: the list stays
+        // Cannot be entered: viewed as named all the same, so that a.jpg is not taken from here.
+        {"ABS/missing/a.jpg", "ABS/missing", "a.jpg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

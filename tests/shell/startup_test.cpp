@@ -108,7 +108,10 @@ TEST(Startup, CommandLineSplitsThePathIntoFolderAndName) {
         {"", "photos/b.jpg", "b.jpg", "photos", 1},  // relative to where it was started
         {"photos", "b.jpg", "b.jpg", "photos", 1},   // a bare name: a file of the current directory
         {"photos", "B.JPG", "B.JPG", "photos", 1},
-        {"", "ABS/missing/a.jpg", "a.jpg", "", 0},  // a folder that cannot be entered: the start directory
+        // A folder that cannot be entered is the folder viewed all the same: its a.jpg is missing,
+        // and the a.jpg of the directory started in is not shown in its place.
+        {"", "ABS/missing/a.jpg", "a.jpg", "missing", 0},
+        {"photos", "ABS/missing/a.jpg", "a.jpg", "missing", 0},
     };
     for (const Case& c : cases) {
         Program p({"photos/b.jpg", "photos/a.jpg"});
@@ -412,7 +415,9 @@ TEST(Esc, ReopensAChosenPhotoRescansAndKeepsThePan) {
     EXPECT_FALSE(p.ws.quitPosted);
 }
 
-TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {
+// A typed name that names no file is still the photo asked for: listed where it sorts and
+// current, so the repaint says it is not there.
+TEST(Esc, ATypedNameThatDoesNotExistIsThePhotoAskedFor) {
     Program p({"first/a.jpg", "first/b.jpg", "first/c.jpg", "second/d.jpg"});
     p.ws.openDialogAnswers.push_back(p / "first/c.jpg");
     createWindow(*p.s, p.ws);
@@ -420,8 +425,8 @@ TEST(Esc, ATypedNameThatDoesNotExistKeepsTheIndex) {
     p.ws.openDialogAnswers.push_back(p / "second/typed.jpg");
     p.send(Msg::KeyDown, Key::Escape);
     EXPECT_EQ(std::string(p.s->list.folder.data()), p / "second");
-    EXPECT_EQ(p.s->list.count(), 1);
-    EXPECT_EQ(p.s->list.currentIndex, 2);  // beyond the new list: names no photo
+    EXPECT_EQ(p.s->list.names, (std::vector<std::string>{"d.jpg", "typed.jpg"}));
+    EXPECT_EQ(p.s->list.currentIndex, 1);
     EXPECT_STREQ(p.s->startUp.startFileName.data(), "typed.jpg");
 }
 
