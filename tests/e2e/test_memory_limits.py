@@ -96,8 +96,8 @@ def viewer_in(folder, program, args, **kwargs):
 
 
 def end_refused(v, photo, cgroup):
-    """The refusal's box, then the end: exit status 1 (never a signal), the line on standard
-    error, and a cgroup that never reached its limit."""
+    """The refusal's box; the viewer, still running (never ended by a signal), ends on Esc with
+    status 0; the cgroup never reached its limit."""
     deadline = time.monotonic() + 120
     while len(v.windows()) < 2:
         code = v.process.poll()
@@ -108,10 +108,11 @@ def end_refused(v, photo, cgroup):
             raise HarnessError("no message box within 120 s")
         time.sleep(0.1)
     v.key("Return", window=v.windows()[-1])
+    poll(lambda: len(v.windows()) < 2, 30, "the box to close")
+    check(v.process.poll() is None, f"the viewer ended after the box, with {v.process.poll()}")
+    v.key("Escape", window=v.windows()[0])
     code = v.wait_exit()
-    check(code == 1, f"exit status {code} (a negative one is the signal that ended it)")
-    err = v.stderr()
-    check(err == f"glimmora: {photo}: cannot show this JPEG: too big: {SIDE} x {SIDE} pixels\n", f"standard error {err!r}")
+    check(code == 0, f"exit status {code} (a negative one is the signal that ended it)")
     failures = read_value(cgroup, "memory.failcnt")
     check(failures is None or failures.strip() == "0", f"the cgroup's memory.failcnt {failures!r}")
     oom = dict(line.split(" ", 1) for line in (read_value(cgroup, "memory.oom_control") or "").splitlines() if " " in line)
