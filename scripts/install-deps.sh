@@ -8,6 +8,7 @@ set -euo pipefail
 viewer=(
   build-essential cmake ninja-build
   qt6-base-dev libturbojpeg0-dev libjpeg62-turbo-dev libyuv-dev liblcms2-dev libxcb1-dev fonts-dejavu-core
+  qt6-wayland  # Qt's Wayland platform: native on a Wayland desktop, not through Xwayland
 )
 screen=(xvfb xdotool imagemagick python3)
 test=(
