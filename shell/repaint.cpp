@@ -8,6 +8,7 @@
 #include "decode/half_turn.h"
 #include "display/frame.h"
 #include "exif/caption.h"
+#include "shell/frame_notes.h"
 
 namespace glimmora {
 namespace {
@@ -85,11 +86,7 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     presentFrame(s, ws);
     // The frame is on screen: the worker may take the next photo meanwhile.
     startDecodeAhead(s);
-    if (s.showMenuHint) {
-        // Cleared first: a repaint while the box is open shows no second hint.
-        s.showMenuHint = false;
-        ws.messageBox(s.window.handle, kMenuHintText, kMenuHintTitle);
-    }
+    updateFrameNotes(s, ws);
 }
 
 }  // namespace glimmora

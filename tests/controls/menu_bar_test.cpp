@@ -250,7 +250,7 @@ TEST(MenuBar, HelpShowsTheHelpThenGivesTheKeyboardBack) {
     Viewer v;
     v.showStrip();
     EXPECT_EQ(v.ws.clickButton(v.s->window.strip.button(StripButton::Help)), 7);
-    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{helpText}));
+    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{helpText()}));
     EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"Glimmora"}));
     EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"messageBox 1", "setFocus 1"}));
 }
