@@ -18,6 +18,7 @@ test=(
   # colour tests: real ICC profiles (icc-profiles-free; ghostscript's set comes with imagemagick)
   icc-profiles-free ghostscript
   xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
+  xclip  # the path Ctrl+C copies, read back from the X clipboard
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )
