@@ -19,6 +19,8 @@ test=(
   icc-profiles-free ghostscript
   xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
   xclip  # the path Ctrl+C copies, read back from the X clipboard
+  # the viewer on a headless Wayland compositor: sway, keys typed by wtype, screenshots by grim
+  sway wtype grim
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )
