@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real program on a headless Wayland compositor (sway, no Xwayland): the photo at its exact
-rectangle at output scales 1 and 2, and keys typed through the virtual-keyboard protocol (wtype).
+rectangle at output scales 1 and 2, keys typed through the virtual-keyboard protocol (wtype), and
+the strip and the 100% view through a virtual pointer (wayland_pointer.py).
 
 sway refuses to run as root, so as root the compositor, the viewer and the tools run as an
 unprivileged user (created once), each session with its own runtime folder. The program is copied
@@ -18,7 +19,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Image, check, near, poll, run_cases  # noqa: E402
+from harness import HarnessError, Image, check, near, poll, run_cases, strip_buttons_shown  # noqa: E402
+from wayland_pointer import BTN_LEFT, VirtualPointer  # noqa: E402
 
 USER = "glimmora-wayland"
 WIDTH, HEIGHT = 1024, 768
@@ -188,6 +190,48 @@ def photo_exact_and_keys(program, scale):
         s.wait_screen(exactly_at(412, 334, 200, 100, (WHITE, BLUE, GREEN, RED)), "r twice: a half turn")
         s.key("q")
         check(s.viewer.wait(30) == 0, "q ends the viewer with status 0")
+
+
+def fills_screen(colours):
+    """The screen's four corner pixels show `colours` (top left, top right, bottom left, bottom right)."""
+    corners = ((0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1))
+    return lambda im: all(near(im.pixel(*p), c, tol=0) for p, c in zip(corners, colours))
+
+
+def strip_and_full_size_view(program, scale):
+    # 2048 x 1536 device pixels, fitted at half its size: the red quadrant fills the top left.
+    with quadrants(2048, 1536) as photo, session(program, photo, scale) as s:
+        s.wait_screen(fills_screen((RED, GREEN, BLUE, WHITE)), "the photo fitted to the screen")
+        logical_width, logical_height = WIDTH // scale, HEIGHT // scale
+        with VirtualPointer(os.path.join(s.run_dir, "wayland-1")) as pointer:
+            # The pointer's first motion may only enter the window: move along the top edge until
+            # the strip shows.
+            moves = iter(range(logical_width // 2, logical_width))
+
+            def at_top():
+                pointer.move_to(next(moves), 1, logical_width, logical_height)
+                try:
+                    s.wait_screen(lambda im: strip_buttons_shown(im, scale), "the strip", timeout=3)
+                    return True
+                except HarnessError:
+                    return False
+            poll(at_top, 30, f"the strip at the top edge, scale {scale}", interval=0)
+            pointer.move_to(logical_width // 2, logical_height // 2, logical_width, logical_height)
+            s.wait_screen(lambda im: not strip_buttons_shown(im, scale), "the strip gone with the pointer")
+            # The middle of the red quadrant, held: the photo at 100% around that point, all red.
+            pointer.move_to(logical_width // 4, logical_height // 4, logical_width, logical_height)
+            pointer.button(BTN_LEFT, True)
+            s.wait_screen(fills_screen((RED,) * 4), "the 100% view while the left button is held")
+            pointer.button(BTN_LEFT, False)
+            s.wait_screen(fills_screen((RED, GREEN, BLUE, WHITE)), "the fit again on release")
+
+
+def case_strip_and_full_size_view_at_scale_1(program):
+    strip_and_full_size_view(program, 1)
+
+
+def case_strip_and_full_size_view_at_scale_2(program):
+    strip_and_full_size_view(program, 2)
 
 
 def case_photo_exact_and_keys_at_scale_1(program):
