@@ -22,6 +22,7 @@ enum class Msg : std::uint32_t {
     SysKeyDown = 0x0104,
     InitDialog = 0x0110,
     Command = 0x0111,
+    Timer = 0x0113,  // wParam: the timer's id (WindowSystem::setTimer)
     MouseMove = 0x0200,
     LButtonDown = 0x0201,
     LButtonUp = 0x0202,
@@ -47,8 +48,14 @@ enum : std::uint32_t {
     Right = 0x27,
     Down = 0x28,
     Delete = 0x2E,
+    // The digits and letters are their characters: '0' to '9', 'A' to 'Z' (capitals).
+    Numpad0 = 0x60,
+    NumpadAdd = 0x6B,
+    NumpadSubtract = 0x6D,
     F1 = 0x70,
     F4 = 0x73,
+    OemPlus = 0xBB,   // the key that has '+' on it ('=' and '+' on a US keyboard)
+    OemMinus = 0xBD,  // the key that has '-' on it
 };
 }  // namespace Key
 

@@ -7,6 +7,15 @@
 
 namespace glimmora {
 
+// A photo this run moved to the trash: where it was, where the trash keeps it (the window
+// system's name for the item), and its place in the list it left.
+struct TrashedPhoto {
+    std::string path;
+    std::string item;
+    int index = 0;
+    int generation = 0;  // of the list right after the photo left it
+};
+
 struct PhotoList {
     std::vector<std::string> names;  // bare names in the scan's order, as many as the folder has
     // The photo shown. -1 once deletion has emptied the list; after a rescan that does not find
@@ -17,6 +26,8 @@ struct PhotoList {
     // The folder being viewed, an absolute path once start-up has entered one; every photo is
     // opened by this folder and its name.
     std::string folder;
+    // This run's moves to the trash, the latest last: Ctrl+Z restores them in turn.
+    std::vector<TrashedPhoto> trashed;
 
     int count() const { return int(names.size()); }
     bool holds(int index) const { return index >= 0 && index < count(); }

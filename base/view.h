@@ -36,9 +36,33 @@ struct Placement {
     Rect bottomBorder;
 };
 
+// A zoom past the layout (display/zoom.cpp): the photo drawn `width` x `height` screen pixels
+// large with its top left corner at (left, top) of the screen. Each step is 1.5 times the size the
+// layout gave the photo (baseWidth x baseHeight), up to 8 times the photo's own pixels; 0 steps is
+// no zoom, the layout's fit or Fill Screen.
+struct Zoom {
+    int steps = 0;
+    int baseWidth = 0;
+    int baseHeight = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    // A left-button drag in progress: the pointer's last position.
+    bool dragging = false;
+    int dragX = 0;
+    int dragY = 0;
+
+    bool active() const { return steps > 0; }
+};
+
 struct View {
     bool fillScreen = false;
     bool rotated = false;  // the photo is shown turned by 180 degrees
+    // Quarter turns clockwise on top of the orientation and Rotate, 0 to 3: the photo's width and
+    // height trade places for an odd number.
+    int quarterTurns = 0;
+    Zoom zoom;
     PanState pan;
     bool fullSizeView = false;  // between a press of the left button and its release
     int fullViewX = 0;          // the full-size view's origin on the photo

@@ -30,12 +30,19 @@ struct Window {
     Rect clientRect;
     Surface windowSurface;  // what the window shows: the target of every repaint
     Surface frameSurface;   // the last composed frame
-    Surface fullImageSurface;  // the photo at 100%, for the full-size view
+    Surface fullImageSurface;  // the photo at 100% as shown (quarter turns too), for the full-size view
     // The last frame's photo-sized surface is owed: made from the shown rows when the full-size
     // view first asks for it, so that a load that never needs it never touches its memory.
     bool fullImagePending = false;
     Strip strip;
     int wheelTurned = 0;  // the turn in one direction not yet a whole notch (kWheelNotch)
+    // The pointer's last position on the client area; -1 before the pointer was seen.
+    int pointerX = -1;
+    int pointerY = -1;
+    // The note drawn over the frame, as last handed to the window system; and whether it is the
+    // one-time hint about the strip, which the first input or its timer takes away.
+    FrameNote note;
+    bool hintOnFrame = false;
 
     int clientWidth() const { return clientRect.right; }
     int clientHeight() const { return clientRect.bottom; }

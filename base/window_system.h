@@ -36,6 +36,25 @@ public:
 using DialogProc = std::function<std::intptr_t(DialogControls&, Msg, std::uintptr_t)>;
 
 enum class TrashOutcome { Moved, Declined, Failed };
+enum class RestoreOutcome {
+    Restored,   // back at its path, gone from the trash with its record there
+    NameTaken,  // its path names another file now; both are left as they are
+    Failed,     // not in the trash any more, or it could not be moved back; nothing changed
+};
+
+// Text drawn over the presented frame: one or two lines in a dark box, at the screen's centre or
+// near its bottom, with a bar under them for a progress fraction (0 to 1) when one is given. A
+// note with no text is none.
+enum class NotePlace { Centre, Bottom };
+struct FrameNote {
+    std::string firstLine;
+    std::string secondLine;
+    NotePlace place = NotePlace::Centre;
+    float progress = -1.0f;  // below 0: no bar
+
+    bool empty() const { return firstLine.empty() && secondLine.empty(); }
+    friend bool operator==(const FrameNote&, const FrameNote&) = default;
+};
 
 class WindowSystem {
 public:
@@ -63,6 +82,16 @@ public:
     // Puts a finished surface on the window with one unscaled copy. The surface stays alive and
     // unchanged until the next present or the window's destruction.
     virtual void present(WindowHandle window, const Surface& surface) = 0;
+    // Draws `note` over what the window presents, now and at every present until another note
+    // replaces it; an empty note removes it. Pixels outside the note's box stay as presented. The
+    // note is sized in logical pixels, like the strip.
+    virtual void showNote(WindowHandle window, const FrameNote& note) = 0;
+
+    // --- Timers ---
+    // Delivers Timer with wParam `id` to the window's procedure every `milliseconds` until
+    // killTimer; setting an id again restarts it.
+    virtual void setTimer(WindowHandle window, int id, int milliseconds) = 0;
+    virtual void killTimer(WindowHandle window, int id) = 0;
 
     // --- Controls ---
     virtual WindowHandle createStatic(WindowHandle parent, int x, int y, int width, int height, int id) = 0;
@@ -72,6 +101,8 @@ public:
     virtual void setFocus(WindowHandle window) = 0;
     // True while Ctrl is held, as of the message being handled.
     virtual bool isCtrlHeld() = 0;
+    // True while Shift is held, as of the message being handled.
+    virtual bool isShiftHeld() = 0;
     // Device pixels per logical pixel on the screen that shows the window: the desktop's scale
     // (1, 1.5, 2). Controls and their text are sized in logical pixels; the photo is not.
     virtual double scaleFactor(WindowHandle window) = 0;
@@ -91,8 +122,14 @@ public:
 
     // --- Shell and processes ---
     // Asks "Move NAME to the trash?" and moves the one file `path` names into the desktop's trash
-    // (the recycle bin); never deletes.
-    virtual TrashOutcome moveToTrash(WindowHandle owner, const char* path) = 0;
+    // (the recycle bin); never deletes. When moved, `item` names where the file went (the trash's
+    // files/ entry, or the recycle bin's own name for it), for restoreFromTrash.
+    virtual TrashOutcome moveToTrash(WindowHandle owner, const char* path, std::string& item) = 0;
+    // Moves the file that moveToTrash put at `item` back to `path`, which its record in the trash
+    // must name, and removes that record. Never replaces a file: a taken path is NameTaken.
+    virtual RestoreOutcome restoreFromTrash(const char* path, const std::string& item) = 0;
+    // Puts the file's absolute path on the clipboard, as text and as a file (a file URI).
+    virtual void copyPathToClipboard(WindowHandle owner, std::string_view path) = 0;
     // Starts the program at the absolute path `program` detached, with `argument` as its one
     // argument and `workingDirectory` as its current directory, never through a shell or a parsed
     // command line; false when it cannot be started.

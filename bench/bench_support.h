@@ -33,11 +33,15 @@ public:
     WindowProc setWindowProc(WindowHandle, WindowProc proc) override { return proc; }
     void invalidate(WindowHandle) override {}
     void present(WindowHandle, const Surface&) override {}
+    void showNote(WindowHandle, const FrameNote&) override {}
+    void setTimer(WindowHandle, int, int) override {}
+    void killTimer(WindowHandle, int) override {}
     WindowHandle createStatic(WindowHandle, int, int, int, int, int) override { return 0; }
     WindowHandle createButton(WindowHandle, std::string_view, int, int, int, int, int) override { return 0; }
     void setWindowText(WindowHandle, std::string_view) override {}
     void setFocus(WindowHandle) override {}
     bool isCtrlHeld() override { return false; }
+    bool isShiftHeld() override { return false; }
     double scaleFactor(WindowHandle) override { return 1.0; }
     std::vector<std::uint8_t> screenIccProfile(WindowHandle) override { return {}; }
     void messageBox(WindowHandle, std::string_view text, const char*) override {
@@ -45,7 +49,9 @@ public:
     }
     std::string openFileDialog(const OpenFileRequest&) override { return {}; }
     std::intptr_t dialogBox(std::string_view, DialogProc) override { return -1; }
-    TrashOutcome moveToTrash(WindowHandle, const char*) override { return TrashOutcome::Declined; }
+    TrashOutcome moveToTrash(WindowHandle, const char*, std::string&) override { return TrashOutcome::Declined; }
+    RestoreOutcome restoreFromTrash(const char*, const std::string&) override { return RestoreOutcome::Failed; }
+    void copyPathToClipboard(WindowHandle, std::string_view) override {}
     bool startDetached(const char*, const char*, const char*) override { return false; }
     void pause(int) override {}
 };

@@ -1,58 +1,30 @@
 #include "controls/keys.h"
 
-#include "photolist/folder_scan.h"
+#include "controls/key_table.h"
 #include "photolist/navigation.h"
 
 namespace glimmora {
 namespace {
 
-void arrowKey(ViewerState& s, WindowSystem& ws, std::uint32_t key) {
-    if (s.view.fillScreen && ws.isCtrlHeld()) {
-        panPhoto(s, ws, key);
-        return;
-    }
-    if (key == Key::Left || key == Key::Up) previousPhoto(s, ws);
-    else nextPhoto(s, ws);
+bool runBinding(ViewerState& s, WindowSystem& ws, KeyInput input, std::uint32_t key) {
+    const KeyBinding* row = findKeyBinding(input, key, ws.isCtrlHeld(), ws.isShiftHeld());
+    if (!row) return false;
+    row->command(s, ws);
+    return true;
 }
 
 }  // namespace
 
-// Ctrl and Shift add nothing to the keys other than the arrows; Alt combinations never get here.
-void handleKeyDown(ViewerState& s, WindowSystem& ws, std::uint32_t virtualKey) {
-    switch (virtualKey) {
-    case Key::Back:
-    case Key::PageUp:
-        previousPhoto(s, ws);
-        break;
-    case Key::Return:
-    case Key::Space:
-    case Key::PageDown:
-        nextPhoto(s, ws);
-        break;
-    case Key::Escape:
-        reopenPhoto(s, ws, s.window.handle);
-        break;
-    case Key::End:
-        lastPhoto(s, ws);
-        break;
-    case Key::Home:
-        firstPhoto(s, ws);
-        break;
-    case Key::Left:
-    case Key::Up:
-    case Key::Right:
-    case Key::Down:
-        arrowKey(s, ws, virtualKey);
-        break;
-    case Key::Delete:
-        deleteCurrentPhoto(s, ws);
-        break;
-    case Key::F1:
-        showHelp(s, ws);
-        break;
-    default:
-        break;
-    }
+bool handleKeyDown(ViewerState& s, WindowSystem& ws, std::uint32_t virtualKey) {
+    return runBinding(s, ws, KeyInput::KeyDown, virtualKey);
+}
+
+bool handleChar(ViewerState& s, WindowSystem& ws, std::uint32_t character) {
+    return runBinding(s, ws, KeyInput::Char, character);
+}
+
+bool handleSysKeyDown(ViewerState& s, WindowSystem& ws, std::uint32_t virtualKey) {
+    return runBinding(s, ws, KeyInput::SysKeyDown, virtualKey);
 }
 
 void handleMouseWheel(ViewerState& s, WindowSystem& ws, int turn) {
@@ -61,10 +33,6 @@ void handleMouseWheel(ViewerState& s, WindowSystem& ws, int turn) {
     turned += turn;
     for (; turned >= kWheelNotch; turned -= kWheelNotch) previousPhoto(s, ws);
     for (; turned <= -kWheelNotch; turned += kWheelNotch) nextPhoto(s, ws);
-}
-
-void handleChar(ViewerState& s, WindowSystem& ws, std::uint32_t character) {
-    if (character == '/' || character == '?') showHelp(s, ws);
 }
 
 }  // namespace glimmora

@@ -12,6 +12,7 @@ namespace glimmora {
 // the photo panned as before.
 void fillScreenCommand(ViewerState& s, WindowSystem& ws) {
     s.view.fillScreen = !s.view.fillScreen;
+    s.view.zoom = Zoom{};  // a zoom starts from the layout, which this changes
     ws.setWindowText(s.window.strip.button(StripButton::FillScreen), fillScreenLabel(s.view.fillScreen));
     s.reloadPending = true;
     ws.invalidate(s.window.handle);
@@ -56,9 +57,11 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
     s.reloadPending = true;
 }
 
-// The half turn is for viewing only; the file is never changed.
+// The half turn is for viewing only; the file is never changed. A zoom starts again from the whole
+// photo.
 void rotateCommand(ViewerState& s, WindowSystem& ws) {
     s.view.rotated = !s.view.rotated;
+    s.view.zoom = Zoom{};
     s.reloadPending = true;
     ws.invalidate(s.window.handle);
     ws.setFocus(s.window.handle);

@@ -7,7 +7,9 @@
 #include "colour/colour_transform.h"
 #include "decode/dib_rows.h"
 #include "display/blit.h"
+#include "display/enlarge.h"
 #include "display/layout.h"
+#include "display/quarter_turn.h"
 #include "display/rows_to_surface.h"
 #include "display/stretch.h"
 
@@ -69,6 +71,29 @@ bool makeFullImageSurface(ViewerState& s, Surface spare) {
     return false;
 }
 
+// The photo-sized surface turned by the view's quarter turns: it then stands for the photo as
+// shown, in the frame and in the full-size view. False when it could not be made.
+bool makeTurnedFullImageSurface(ViewerState& s) {
+    if (!makeFullImageSurface(s, {})) return false;
+    Surface turned = turnSurface(s.window.fullImageSurface, s.view.quarterTurns);
+    s.window.fullImageSurface = std::move(turned);
+    return bool(s.window.fullImageSurface);
+}
+
+// The zoom's rectangle as the placement, and the border colour all around it on the screen.
+void placeZoomed(ViewerState& s, BorderFills& fills) {
+    const Zoom& z = s.view.zoom;
+    Placement& p = s.view.placement;
+    p.destLeft = z.left;
+    p.destTop = z.top;
+    p.destRight = z.left + z.width;
+    p.destBottom = z.top + z.height;
+    const int cw = s.window.clientWidth(), ch = s.window.clientHeight();
+    fills.rects = {Rect{0, 0, p.destLeft, ch}, Rect{p.destRight, 0, cw, ch}, Rect{p.destLeft, 0, p.destRight, p.destTop},
+                   Rect{p.destLeft, p.destBottom, p.destRight, ch}};
+    fills.count = 4;
+}
+
 }  // namespace
 
 BorderFills borderFills(const Placement& p) {
@@ -101,24 +126,38 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     bool frameReused = false;
     w.frameSurface = reuseOrMake(std::move(spareFrame), w.clientWidth(), w.clientHeight(), frameReused);
 
-    applyViewLayout(s);
+    BorderFills fills;
+    if (s.view.zoom.active()) {
+        placeZoomed(s, fills);
+    } else {
+        applyViewLayout(s);
+        fills = borderFills(s.view.placement);
+    }
     const Placement& p = s.view.placement;
     StretchSource source;
-    bool drawn = rowsAsStretchSource(s, source);
-    if (drawn) {
+    bool drawn = false;
+    if (s.view.quarterTurns != 0) {
+        drawn = makeTurnedFullImageSurface(s);
+        source = surfaceSource(w.fullImageSurface);
+    } else if (rowsAsStretchSource(s, source)) {
+        drawn = true;
         w.fullImagePending = true;
     } else {
         drawn = makeFullImageSurface(s, {});
         source = surfaceSource(w.fullImageSurface);
     }
-    if (drawn) {
+    // Past 100% each photo pixel is a block of whole screen pixels; up to it, the area average.
+    const bool enlarged = s.view.zoom.active() && (p.destRight - p.destLeft > source.width || p.destBottom - p.destTop > source.height);
+    if (drawn && enlarged)
+        enlargeWholePixels(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom);
+    else if (drawn)
         stretchAreaAverage(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel());
-        // The photo's colours into the screen's, over what was just drawn and nothing else: the
-        // borders are the viewer's own grey, and the rest is the window's previous frame.
+    // The photo's colours into the screen's, over what was just drawn and nothing else: the
+    // borders are the viewer's own grey, and the rest is the window's previous frame.
+    if (drawn) {
         if (const ColourTransform* t = s.shown.colour.transform.get())
             transformSurfaceArea(*t, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom);
     }
-    BorderFills fills = borderFills(p);
     for (int i = 0; i < fills.count; ++i) fillRect(w.windowSurface, fills.rects[std::size_t(i)], kBorderColour);
 
     if (w.frameSurface && w.windowSurface)
@@ -165,6 +204,12 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
         }
     }
     ws.present(w.handle, w.windowSurface);
+}
+
+void setFrameNote(ViewerState& s, WindowSystem& ws, const FrameNote& note) {
+    if (note == s.window.note) return;
+    s.window.note = note;
+    ws.showNote(s.window.handle, note);
 }
 
 }  // namespace glimmora

@@ -32,4 +32,8 @@ void composeEmptyFrame(ViewerState& state, Surface spareFrame);
 // while the strip is shown.
 void presentFrame(ViewerState& state, WindowSystem& ws);
 
+// Has the window system draw `note` over the frame from now on (an empty note takes it away);
+// nothing is asked when the note is the one drawn already.
+void setFrameNote(ViewerState& state, WindowSystem& ws, const FrameNote& note);
+
 }  // namespace glimmora

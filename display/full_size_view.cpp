@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "display/layout.h"
+
 namespace glimmora {
 namespace {
 
@@ -20,7 +22,7 @@ int viewOrigin(int pointer, int photoSize, int screenSize) {
 
 void startFullSizeView(ViewerState& s, WindowSystem& ws, int x, int y) {
     const int cw = s.window.clientWidth(), ch = s.window.clientHeight();
-    const int width = s.shown.width, height = s.shown.height;
+    const int width = shownPhotoWidth(s), height = shownPhotoHeight(s);
     // The height is compared with the bottom of the photo as laid out, not with the screen.
     if (width <= cw && height <= s.view.placement.destBottom) return;
     if (cw <= 0 || ch <= 0) return;  // no screen to map the pointer from yet

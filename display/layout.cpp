@@ -84,9 +84,12 @@ ViewLayout computeViewLayout(const LayoutInput& in) {
     return out;
 }
 
+int shownPhotoWidth(const ViewerState& s) { return s.view.quarterTurns % 2 ? s.shown.height : s.shown.width; }
+int shownPhotoHeight(const ViewerState& s) { return s.view.quarterTurns % 2 ? s.shown.width : s.shown.height; }
+
 void applyViewLayout(ViewerState& s) {
     View& v = s.view;
-    LayoutInput in{s.window.clientWidth(), s.window.clientHeight(), s.shown.width, s.shown.height,
+    LayoutInput in{s.window.clientWidth(), s.window.clientHeight(), shownPhotoWidth(s), shownPhotoHeight(s),
                    v.fillScreen,           v.pan.scrollX,           v.pan.scrollY};
     ViewLayout layout = computeViewLayout(in);
     Placement& p = v.placement;

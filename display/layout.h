@@ -34,6 +34,11 @@ struct ViewLayout {
 // most one stop flag to raise.
 ViewLayout computeViewLayout(const LayoutInput& input);
 
+// The shown photo's size on the screen at 100%: its rows' size, width and height traded by an
+// odd number of quarter turns.
+int shownPhotoWidth(const ViewerState& state);
+int shownPhotoHeight(const ViewerState& state);
+
 // Runs the layout for the shown photo and stores the result in the view's placement (pairs not
 // set keep their values; a raised flag is set, no flag is lowered).
 void applyViewLayout(ViewerState& state);

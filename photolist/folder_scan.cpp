@@ -147,6 +147,8 @@ void reopenPhoto(ViewerState& s, WindowSystem& ws, WindowHandle window) {
     scanFolder(s);
     s.reloadPending = true;
     s.view.rotated = false;
+    s.view.quarterTurns = 0;
+    s.view.zoom = Zoom{};
     ws.invalidate(s.window.handle);
 }
 

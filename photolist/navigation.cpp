@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "photolist/trash_undo.h"
+
 namespace glimmora {
 
 void resetScrollState(ViewerState& s) { s.view.pan = PanState{}; }
@@ -9,6 +11,8 @@ void resetScrollState(ViewerState& s) { s.view.pan = PanState{}; }
 void showPhoto(ViewerState& s, WindowSystem& ws) {
     s.reloadPending = true;
     s.view.rotated = false;
+    s.view.quarterTurns = 0;
+    s.view.zoom = Zoom{};
     ws.invalidate(s.window.handle);
 }
 
@@ -54,13 +58,17 @@ void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     if (path.empty()) return;
 
     // Declined or failed: the list, the index, the pan state and the screen stay as they were.
-    if (ws.moveToTrash(s.window.handle, path.c_str()) != TrashOutcome::Moved) return;
+    std::string item;
+    if (ws.moveToTrash(s.window.handle, path.c_str(), item) != TrashOutcome::Moved) return;
 
     list.names.erase(list.names.begin() + list.currentIndex);
+    rememberTrashed(s, path, std::move(item), list.currentIndex);
     if (list.currentIndex == list.count()) --list.currentIndex;
     ++list.generation;  // a photo decoded ahead named a place in the old list
 
-    // The pan offsets and the half turn carry over to the photo that takes this one's place.
+    // The pan offsets and the turns carry over to the photo that takes this one's place; a zoom
+    // into the photo that went does not.
+    s.view.zoom = Zoom{};
     s.reloadPending = true;
     ws.pause(kPauseAfterDeleteMs);
     ws.invalidate(s.window.handle);

@@ -73,6 +73,10 @@ case $depends in
   *libqt6widgets6*) ;;
   *) fail "the .deb's Depends does not name Qt's libraries: '$depends'" ;;
 esac
+case $depends in
+  *qt6-wayland*) ;;
+  *) fail "the .deb's Depends does not name Qt's Wayland plugin (qt6-wayland): '$depends'" ;;
+esac
 
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"

@@ -11,6 +11,7 @@ viewer=(
   # the other photo kinds' libraries: PNG, WebP (with its demuxer), GIF, TIFF, HEIF and AVIF
   # (libheif decodes HEVC through libde265 and AV1 through dav1d), JPEG XL
   libpng-dev libwebp-dev libgif-dev libtiff-dev libheif-dev libjxl-dev
+  qt6-wayland  # Qt's Wayland platform: native on a Wayland desktop, not through Xwayland
 )
 screen=(xvfb xdotool imagemagick python3)
 test=(
@@ -24,6 +25,9 @@ test=(
   # (cwebp/dwebp/webpmux, heif-enc/heif-convert, avifenc, cjxl/djxl, tiff2rgba, pngtopam)
   webp libheif-examples libavif-bin libjxl-tools libtiff-tools netpbm
   libspng-dev  # the benchmark's second PNG library, measured against libpng
+  xclip  # the path Ctrl+C copies, read back from the X clipboard
+  # the viewer on a headless Wayland compositor: sway, keys typed by wtype, screenshots by grim
+  sway wtype grim
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )

@@ -5,9 +5,11 @@
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
 #include "display/full_size_view.h"
+#include "display/zoom.h"
 #include "base/os.h"
 #include "photolist/folder_scan.h"
 #include "settings/settings_files.h"
+#include "shell/frame_notes.h"
 #include "shell/repaint.h"
 
 namespace glimmora {
@@ -62,16 +64,43 @@ void displayChanged(ViewerState& s, WindowSystem& ws, WindowHandle window) {
 
 void updateClientRect(ViewerState& s, std::intptr_t lParam) {
     if (lParam == 0) return;
-    s.window.clientRect = Rect{0, 0, static_cast<int>(loWord(lParam)), static_cast<int>(hiWord(lParam))};
+    const Rect size{0, 0, static_cast<int>(loWord(lParam)), static_cast<int>(hiWord(lParam))};
+    // A zoom was placed on the old screen.
+    if (size != s.window.clientRect) s.view.zoom = Zoom{};
+    s.window.clientRect = size;
+}
+
+void notePointer(ViewerState& s, std::intptr_t lParam) {
+    s.window.pointerX = static_cast<int>(loWord(lParam));
+    s.window.pointerY = static_cast<int>(hiWord(lParam));
+}
+
+// The left button drags a zoomed photo; on a photo as laid out it holds the full-size view.
+void leftButtonDown(ViewerState& s, WindowSystem& ws, std::intptr_t lParam) {
+    notePointer(s, lParam);
+    if (s.view.zoom.active()) startZoomDrag(s, s.window.pointerX, s.window.pointerY);
+    else startFullSizeView(s, ws, s.window.pointerX, s.window.pointerY);
+}
+
+void leftButtonUp(ViewerState& s, WindowSystem& ws) {
+    if (s.view.zoom.dragging) endZoomDrag(s);
+    else endFullSizeView(s, ws);
+}
+
+void mouseMove(ViewerState& s, WindowSystem& ws, std::intptr_t lParam) {
+    notePointer(s, lParam);
+    if (dragZoomed(s, s.window.pointerX, s.window.pointerY)) {
+        s.reloadPending = true;
+        ws.invalidate(s.window.handle);
+    }
+    handleMouseMove(s, ws, lParam);
 }
 
 }  // namespace
 
-std::intptr_t defaultWindowProc(WindowSystem& ws, WindowHandle window, Msg message, std::uintptr_t wParam,
-                                std::intptr_t) {
-    // Alt+F4 becomes a close, and a close destroys the window.
-    bool altF4 = message == Msg::SysKeyDown && wParam == Key::F4;
-    if (message == Msg::Close || altF4) ws.destroyWindow(window);
+std::intptr_t defaultWindowProc(WindowSystem& ws, WindowHandle window, Msg message, std::uintptr_t, std::intptr_t) {
+    // A close destroys the window (Alt+F4 is the key table's).
+    if (message == Msg::Close) ws.destroyWindow(window);
     return 0;
 }
 
@@ -93,26 +122,39 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
     case Msg::Paint:
         paintMainWindow(s, ws);
         return 0;
+    // Every key, button and wheel first takes the hint away, then acts as ever.
     case Msg::KeyDown:
+        dismissHint(s, ws);
         handleKeyDown(s, ws, static_cast<std::uint32_t>(wParam));
         return 0;
     case Msg::Char:
+        dismissHint(s, ws);
         handleChar(s, ws, static_cast<std::uint32_t>(wParam));
         return defaultWindowProc(ws, window, message, wParam, lParam);
+    case Msg::SysKeyDown:
+        dismissHint(s, ws);
+        if (handleSysKeyDown(s, ws, static_cast<std::uint32_t>(wParam))) return 0;
+        return defaultWindowProc(ws, window, message, wParam, lParam);
     case Msg::MouseMove:
-        handleMouseMove(s, ws, lParam);
+        mouseMove(s, ws, lParam);
         return 0;
     case Msg::LButtonDown:
-        startFullSizeView(s, ws, static_cast<int>(loWord(lParam)), static_cast<int>(hiWord(lParam)));
+        dismissHint(s, ws);
+        leftButtonDown(s, ws, lParam);
         return 0;
     case Msg::LButtonUp:
-        endFullSizeView(s, ws);
+        leftButtonUp(s, ws);
         return 0;
     case Msg::RButtonDown:
+        dismissHint(s, ws);
         showHelp(s, ws);
         return 0;
     case Msg::MouseWheel:
+        dismissHint(s, ws);
         handleMouseWheel(s, ws, wheelTurn(wParam));
+        return 0;
+    case Msg::Timer:
+        if (wParam == std::uintptr_t(kHintTimer)) dismissHint(s, ws);
         return 0;
     default:
         return defaultWindowProc(ws, window, message, wParam, lParam);

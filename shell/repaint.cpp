@@ -10,6 +10,7 @@
 #include "display/frame.h"
 #include "exif/caption.h"
 #include "photolist/navigation.h"
+#include "shell/frame_notes.h"
 
 namespace glimmora {
 namespace {
@@ -123,7 +124,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         }
     }
     presentFrame(s, ws);
-    if (loaded == LoadOutcome::NotShown || loaded == LoadOutcome::TooBig) {
+    // An empty folder is said on the frame itself (shell/frame_notes.cpp).
+    if ((loaded == LoadOutcome::NotShown || loaded == LoadOutcome::TooBig) && s.list.count() > 0) {
         // Said over the empty frame; a repaint while the box is open copies that frame.
         ws.messageBox(s.window.handle, notShownText(s, s.shown.notShown), kViewerTitle);
         if (loaded == LoadOutcome::TooBig) {
@@ -135,11 +137,7 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     }
     // The frame is on screen: the worker may take the next photo meanwhile.
     startDecodeAhead(s);
-    if (s.showMenuHint) {
-        // Cleared first: a repaint while the box is open shows no second hint.
-        s.showMenuHint = false;
-        ws.messageBox(s.window.handle, kMenuHintText, kMenuHintTitle);
-    }
+    updateFrameNotes(s, ws);
 }
 
 }  // namespace glimmora

@@ -1,6 +1,6 @@
 #pragma once
 // The sequence of a repaint: the reload and its messages, Rotate's turn, the frame composed and
-// presented, the work ahead scheduled, the one-time hint. decode/ loads, display/ composes and
+// presented, the work ahead scheduled, the notes over the frame. decode/ loads, display/ composes and
 // presents; the order they run in is kept here.
 #include "base/viewer_state.h"
 #include "base/window_system.h"
@@ -8,11 +8,8 @@
 
 namespace glimmora {
 
-inline constexpr const char* kMenuHintText = "Move the mouse pointer near the top of the photo to show the Menu.";
-inline constexpr const char* kMenuHintTitle = "Glimmora";
-
 // Every paint of the main window: a reload and a new frame when reloadPending is set, then the
-// frame (or the full-size photo) on the window, then the one-time hint. Runs outside the window
+// frame (or the full-size photo) on the window, then the notes over the frame (shell/frame_notes.h). Runs outside the window
 // system's own paint handling: the message boxes it may open let further repaints in, which
 // only copy.
 void paintMainWindow(ViewerState& state, WindowSystem& ws);

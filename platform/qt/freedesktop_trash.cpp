@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "base/os.h"
 
@@ -115,6 +116,58 @@ std::string infoText(const std::string& storedPath) {
     return "[Trash Info]\nPath=" + escaped(storedPath) + "\nDeletionDate=" + date + "\n";
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The path an info file stores, its %XX escapes undone; false for an escape that is not one.
+bool unescaped(std::string_view text, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0) return false;
+        out += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        i += 2;
+    }
+    return true;
+}
+
+// The Path= of an info file's [Trash Info] group; false when the file is not one.
+bool storedPathOf(const std::string& info, std::string& stored) {
+    // An info file is a few lines; a larger one is not this program's.
+    constexpr std::size_t kMostInfo = 64 * 1024;
+    os::File file(::open(info.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!file) return false;
+    std::string text(kMostInfo, '\0');
+    std::size_t length = 0;
+    for (;;) {
+        const ssize_t got = ::read(int(file.fd()), text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        length += std::size_t(got);
+        if (length == text.size()) return false;
+    }
+    text.resize(length);
+    bool inGroup = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line[0] == '[') inGroup = line == "[Trash Info]";
+        else if (inGroup && line.substr(0, 5) == "Path=") return unescaped(line.substr(5), stored);
+        start = end + 1;
+    }
+    return false;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
@@ -181,6 +234,41 @@ TrashMove moveToFreedesktopTrash(const char* path, std::string* trashedAs) {
         return TrashMove::Moved;
     }
     return TrashMove::Failed;
+}
+
+TrashRestore restoreFromFreedesktopTrash(const char* path, const std::string& trashedAs) {
+    const std::string file = path ? path : "";
+    if (file.size() < 2 || file[0] != '/' || trashedAs.empty() || trashedAs[0] != '/') return TrashRestore::Failed;
+    // files/NAME beside info/NAME.trashinfo in the one trash folder.
+    const std::string files = parentOf(trashedAs);
+    if (os::nameOf(files) != "files") return TrashRestore::Failed;
+    const std::string trash = parentOf(files);
+    const std::string info = joined(joined(trash, "info"), std::string(os::nameOf(trashedAs)) + ".trashinfo");
+
+    // The record must name this path: absolute in the home trash, relative to the mount's top in
+    // a trash there (whose top is above the trash folder, so the path ends with the stored one).
+    std::string stored;
+    if (!storedPathOf(info, stored) || stored.empty()) return TrashRestore::Failed;
+    const bool named = stored[0] == '/' ? stored == file
+                                        : file.size() > stored.size() + 1 &&
+                                              file.compare(file.size() - stored.size(), stored.size(), stored) == 0 &&
+                                              file[file.size() - stored.size() - 1] == '/';
+    struct stat inTrash {};
+    if (!named || ::lstat(trashedAs.c_str(), &inTrash) != 0) return TrashRestore::Failed;
+
+    // Never over another file: the kernel refuses a taken name in the same step as the move.
+    if (::renameat2(AT_FDCWD, trashedAs.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return TrashRestore::NameTaken;
+        // A file system without that kind of rename: a new link fails on a taken name just the same.
+        if (errno != EINVAL && errno != ENOSYS) return TrashRestore::Failed;
+        if (::link(trashedAs.c_str(), file.c_str()) != 0) return errno == EEXIST ? TrashRestore::NameTaken : TrashRestore::Failed;
+        if (::unlink(trashedAs.c_str()) != 0) {
+            ::unlink(file.c_str());
+            return TrashRestore::Failed;
+        }
+    }
+    ::unlink(info.c_str());
+    return TrashRestore::Restored;
 }
 
 }  // namespace glimmora::qt

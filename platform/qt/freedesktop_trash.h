@@ -19,4 +19,14 @@ enum class TrashMove {
 // `path` must be absolute. `trashedAs`, when given, receives the file's path in the trash.
 TrashMove moveToFreedesktopTrash(const char* path, std::string* trashedAs = nullptr);
 
+enum class TrashRestore {
+    Restored,   // back at its path; its .trashinfo removed
+    NameTaken,  // something stands at the path; both left as they are
+    Failed,     // not in the trash as `trashedAs` and its .trashinfo say, or not movable back
+};
+
+// Moves the file the trash keeps at `trashedAs` (a files/ entry, as moveToFreedesktopTrash gave
+// it) back to the absolute `path`, when its .trashinfo names that path; never over another file.
+TrashRestore restoreFromFreedesktopTrash(const char* path, const std::string& trashedAs);
+
 }  // namespace glimmora::qt

@@ -1,5 +1,7 @@
 // The program's entry: the command line, the display check, then the viewer on Qt.
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,24 +23,46 @@ constexpr const char* kUsage =
     "Without PHOTO, asks for one, starting in the folder viewed last.\n"
     "Press F1 in the viewer for its keys.\n";
 
-bool platformNamed() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform && *platform;
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
-bool displayNamed() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
+// Whether Qt has its Wayland platform plugin (Debian's qt6-wayland) where it looks for plugins.
+bool waylandPluginInstalled() {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+    return !platforms.entryList({"libqwayland*"}, QDir::Files).isEmpty();
 }
 
-// Qt ends the process when it cannot reach the display; say so plainly and exit 1 instead.
+// On a Wayland desktop Qt runs natively when it can, and through X11 (Xwayland) otherwise, as
+// newer Qt chooses by itself: Qt 6.4 looks only at XDG_SESSION_TYPE, which a compositor started
+// from a console does not set. A platform the user named is left alone.
+void preferWayland() {
+    if (!environment("QT_QPA_PLATFORM").empty() || environment("WAYLAND_DISPLAY").empty()) return;
+    if (environment("XDG_SESSION_TYPE") == "x11") return;
+    ::setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
+}
+
+// Why no platform could start, in the user's terms: which display was tried, and the missing
+// Wayland plugin when a compositor was there to use it.
+std::string whyNoDisplay() {
+    const std::string x11 = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+    std::string why;
+    if (!wayland.empty() && !waylandPluginInstalled())
+        why = "the Wayland compositor " + wayland + " needs Qt's Wayland plugin, which is not installed (package qt6-wayland)";
+    else if (!wayland.empty())
+        why = "cannot reach the Wayland compositor " + wayland;
+    if (!x11.empty()) why += (why.empty() ? "" : ", and ") + std::string("cannot open the X display ") + x11;
+    else if (!why.empty()) why += ", and there is no X display (DISPLAY is not set)";
+    if (why.empty()) why = "cannot start Qt's platform " + environment("QT_QPA_PLATFORM");
+    return why;
+}
+
+// Qt ends the process when it cannot reach the display; say why plainly and exit 1 instead (Qt's
+// own text, about reinstalling the program, would mislead).
 void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
-    // Qt's own text (plugins, reinstalling) would mislead: the display is what is missing.
     if (type == QtFatalMsg) {
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display) std::fprintf(stderr, "glimmora: cannot open the display %s\n", display);
-        else std::fputs("glimmora: cannot open the display\n", stderr);
+        std::fprintf(stderr, "glimmora: %s\n", whyNoDisplay().c_str());
         _exit(1);
     }
 }
@@ -57,8 +81,10 @@ int main(int argc, char** argv) {
         std::printf("glimmora %s\n", GLIMMORA_VERSION);
         return 0;
     }
-    if (!platformNamed() && !displayNamed()) {
-        std::fputs("glimmora: no display to show photos on (DISPLAY is not set)\n", stderr);
+    if (environment("QT_QPA_PLATFORM").empty() && environment("DISPLAY").empty() && environment("WAYLAND_DISPLAY").empty()) {
+        std::fputs("glimmora: no X display and no Wayland compositor to show photos on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set)\n",
+                   stderr);
         return 1;
     }
     // The photo is read and decoded beside Qt's start, which takes about as long.
@@ -69,6 +95,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    preferWayland();
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     qInstallMessageHandler(startupMessageHandler);

@@ -80,4 +80,8 @@ bool QtWindowSystem::isCtrlHeld() {
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
+bool QtWindowSystem::isShiftHeld() {
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
 }  // namespace glimmora::qt

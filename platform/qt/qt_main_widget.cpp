@@ -12,8 +12,14 @@
 namespace glimmora::qt {
 namespace {
 
-// The virtual-key code of a Qt key; 0 for keys the viewer never sees by code.
-std::uint32_t virtualKeyOf(int key) {
+// The virtual-key code of a Qt key; 0 for keys the viewer never sees by code. The keypad's digits
+// and signs have codes of their own, as on Windows.
+std::uint32_t virtualKeyOf(int key, bool keypad) {
+    if (keypad) {
+        if (key == Qt::Key_Plus) return Key::NumpadAdd;
+        if (key == Qt::Key_Minus) return Key::NumpadSubtract;
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) return Key::Numpad0 + std::uint32_t(key - Qt::Key_0);
+    }
     switch (key) {
     case Qt::Key_Backspace: return Key::Back;
     case Qt::Key_Return:
@@ -30,6 +36,11 @@ std::uint32_t virtualKeyOf(int key) {
     case Qt::Key_Down: return Key::Down;
     case Qt::Key_Delete: return Key::Delete;
     case Qt::Key_Control: return Key::Control;
+    // '+' where it has a key of its own, and with Shift on '=' (a US keyboard): one key, as Windows
+    // names it.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return Key::OemPlus;
+    case Qt::Key_Minus: return Key::OemMinus;
     default: break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return Key::F1 + std::uint32_t(key - Qt::Key_F1);
@@ -58,6 +69,43 @@ void MainWidget::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawImage(QPointF(0, 0), image);
+    if (!ws_.note().empty()) paintNote(painter, ws_.note());
+}
+
+// A dark translucent box with white text, sized in logical pixels (the painter's), so that it
+// grows with the desktop's scale; the photo's pixels outside the box stay as presented.
+void MainWidget::paintNote(QPainter& painter, const FrameNote& note) {
+    QStringList lines;
+    for (const std::string* line : {&note.firstLine, &note.secondLine})
+        if (!line->empty()) lines << QString::fromUtf8(line->data(), qsizetype(line->size()));
+    QFont font = painter.font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int pad = metrics.height() / 2;
+    int textWidth = 0;
+    for (const QString& line : lines) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const bool bar = note.progress >= 0;
+    const int barHeight = bar ? pad : 0;
+    const int width = std::min(textWidth + 2 * pad, this->width());
+    const int height = int(lines.size()) * metrics.height() + 2 * pad + (bar ? barHeight + pad : 0);
+    const int left = (this->width() - width) / 2;
+    const int top = note.place == NotePlace::Centre ? (this->height() - height) / 2 : this->height() - height - 3 * pad;
+    const QRect box(left, top, width, height);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(box, QColor(0, 0, 0, 176));
+    painter.setPen(Qt::white);
+    int y = top + pad;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(left + pad, y, width - 2 * pad, metrics.height()), Qt::AlignHCenter | Qt::AlignVCenter, line);
+        y += metrics.height();
+    }
+    if (bar) {
+        const QRect track(left + pad, y + pad / 2, width - 2 * pad, barHeight);
+        painter.fillRect(track, QColor(255, 255, 255, 64));
+        const float fraction = std::clamp(note.progress, 0.0f, 1.0f);
+        painter.fillRect(QRect(track.left(), track.top(), int(track.width() * fraction), track.height()), Qt::white);
+    }
 }
 
 void MainWidget::resizeEvent(QResizeEvent*) {
@@ -68,13 +116,13 @@ void MainWidget::resizeEvent(QResizeEvent*) {
 }
 
 void MainWidget::keyPressEvent(QKeyEvent* event) {
+    const std::uint32_t code = virtualKeyOf(event->key(), event->modifiers() & Qt::KeypadModifier);
     if (event->modifiers() & Qt::AltModifier) {
-        // Alt combinations take the default handling: Alt+F4 closes the window, others do nothing.
-        std::uint32_t code = virtualKeyOf(event->key());
+        // Alt combinations arrive as the system's keys: Alt+F4 ends the viewer, others do nothing.
         ws_.send(ws_.mainHandle(), Msg::SysKeyDown, code, 0);
         return;
     }
-    ws_.send(ws_.mainHandle(), Msg::KeyDown, virtualKeyOf(event->key()), 0);
+    ws_.send(ws_.mainHandle(), Msg::KeyDown, code, 0);
     QString text = event->text();
     if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F)
         ws_.send(ws_.mainHandle(), Msg::Char, text[0].unicode(), 0);

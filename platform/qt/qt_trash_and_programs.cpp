@@ -1,5 +1,9 @@
 // The desktop's services: the trash, starting a program, pausing.
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
@@ -27,7 +31,7 @@ void showTrashFailure(QWidget* owner, const QString& name) {
 
 // Asks first, as the desktop's own file managers do, then moves the file into the freedesktop
 // trash. Nothing is ever deleted outright.
-TrashOutcome QtWindowSystem::moveToTrash(WindowHandle owner, const char* path) {
+TrashOutcome QtWindowSystem::moveToTrash(WindowHandle owner, const char* path, std::string& item) {
     const QByteArray bytes(path);
     const QString file = QFile::decodeName(bytes);
     const QString name = QFileInfo(file).fileName();
@@ -50,10 +54,28 @@ TrashOutcome QtWindowSystem::moveToTrash(WindowHandle owner, const char* path) {
     question.setEscapeButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes) return TrashOutcome::Declined;
 
-    if (moveToFreedesktopTrash(path) == TrashMove::Moved) return TrashOutcome::Moved;
+    if (moveToFreedesktopTrash(path, &item) == TrashMove::Moved) return TrashOutcome::Moved;
 
     showTrashFailure(widgetOf(owner), name);
     return TrashOutcome::Failed;
+}
+
+RestoreOutcome QtWindowSystem::restoreFromTrash(const char* path, const std::string& item) {
+    switch (restoreFromFreedesktopTrash(path, item)) {
+    case TrashRestore::Restored: return RestoreOutcome::Restored;
+    case TrashRestore::NameTaken: return RestoreOutcome::NameTaken;
+    case TrashRestore::Failed: break;
+    }
+    return RestoreOutcome::Failed;
+}
+
+// As text for an editor or a terminal, and as a file for a file manager.
+void QtWindowSystem::copyPathToClipboard(WindowHandle, std::string_view path) {
+    const QString file = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+    auto* data = new QMimeData;
+    data->setText(file);
+    data->setUrls({QUrl::fromLocalFile(file)});
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 // The OS module starts the program (os::startProgram); the event loop reaps it.

@@ -89,6 +89,7 @@ void QtWindowSystem::destroyWindow(WindowHandle window) {
     if (window == kMainHandle) {
         profileWatch_.reset();
         shown_ = QImage();  // the surface it wraps is released by the shutdown
+        timers_.clear();    // they go with the widget
         send(kMainHandle, Msg::Destroy, 0, 0);
         forget(widget);
         main_ = nullptr;
@@ -143,6 +144,29 @@ void QtWindowSystem::mainWindowExposed() {
     if (!paintOwed_) return;
     paintOwed_ = false;
     invalidate(kMainHandle);
+}
+
+void QtWindowSystem::showNote(WindowHandle window, const FrameNote& note) {
+    if (window != kMainHandle || !main_) return;
+    note_ = note;
+    main_->update();
+}
+
+void QtWindowSystem::setTimer(WindowHandle window, int id, int milliseconds) {
+    if (window != kMainHandle || !main_) return;
+    QTimer*& timer = timers_[id];
+    if (!timer) {
+        timer = new QTimer(main_.data());
+        QObject::connect(timer, &QTimer::timeout, main_.data(), [this, id] { send(kMainHandle, Msg::Timer, std::uintptr_t(id), 0); });
+    }
+    timer->start(milliseconds);
+}
+
+void QtWindowSystem::killTimer(WindowHandle window, int id) {
+    auto it = timers_.find(id);
+    if (window != kMainHandle || it == timers_.end()) return;
+    delete it->second;
+    timers_.erase(it);
 }
 
 void QtWindowSystem::present(WindowHandle window, const Surface& surface) {

@@ -3,6 +3,7 @@
 // events into the viewer's messages and carries out the operations the viewer asks for.
 #include <QAbstractNativeEventFilter>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void paintNote(QPainter& painter, const FrameNote& note);
     std::intptr_t pointerLParam(const QPointF& position) const;
     QtWindowSystem& ws_;
 };
@@ -56,6 +58,9 @@ public:
 
     void invalidate(WindowHandle window) override;
     void present(WindowHandle window, const Surface& surface) override;
+    void showNote(WindowHandle window, const FrameNote& note) override;
+    void setTimer(WindowHandle window, int id, int milliseconds) override;
+    void killTimer(WindowHandle window, int id) override;
 
     WindowHandle createStatic(WindowHandle parent, int x, int y, int width, int height, int id) override;
     WindowHandle createButton(WindowHandle parent, std::string_view label, int x, int y, int width, int height,
@@ -63,6 +68,7 @@ public:
     void setWindowText(WindowHandle window, std::string_view text) override;
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override;
+    bool isShiftHeld() override;
     double scaleFactor(WindowHandle window) override;
     std::vector<std::uint8_t> screenIccProfile(WindowHandle window) override;
 
@@ -70,7 +76,9 @@ public:
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
 
-    TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
+    TrashOutcome moveToTrash(WindowHandle owner, const char* path, std::string& item) override;
+    RestoreOutcome restoreFromTrash(const char* path, const std::string& item) override;
+    void copyPathToClipboard(WindowHandle owner, std::string_view path) override;
     bool startDetached(const char* program, const char* argument, const char* workingDirectory) override;
     void pause(int milliseconds) override;
 
@@ -78,6 +86,7 @@ public:
     std::intptr_t send(WindowHandle window, Msg message, std::uintptr_t wParam, std::intptr_t lParam);
     WindowHandle mainHandle() const { return kMainHandle; }
     const QImage& shownImage() const { return shown_; }
+    const FrameNote& note() const { return note_; }
     // Called by every paint of the main widget: the window is on screen, and a paint asked for
     // before it first was runs now.
     void mainWindowExposed();
@@ -100,6 +109,8 @@ private:
     bool quitPosted_ = false;
     int exitCode_ = 0;
     QImage shown_;  // wraps the surface last presented; no copy
+    FrameNote note_;  // drawn over it
+    std::map<int, QTimer*> timers_;  // children of the main widget, by the viewer's id
     WindowHandle nextHandle_ = kMainHandle + 1;
     std::map<WindowHandle, QPointer<QWidget>> widgets_;
     WindowProcs procs_;

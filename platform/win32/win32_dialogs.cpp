@@ -4,6 +4,7 @@
 
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>
@@ -144,7 +145,7 @@ std::intptr_t Win32WindowSystem::dialogBox(std::string_view templateName, Dialog
 
 // The shell asks Yes/No itself and moves the file into the recycle bin; nothing is deleted
 // outright.
-TrashOutcome Win32WindowSystem::moveToTrash(WindowHandle owner, const char* path) {
+TrashOutcome Win32WindowSystem::moveToTrash(WindowHandle owner, const char* path, std::string& item) {
     std::string from(path);
     from.append(2, '\0');  // the list of paths ends with an empty one
     SHFILEOPSTRUCTA operation{};
@@ -154,7 +155,38 @@ TrashOutcome Win32WindowSystem::moveToTrash(WindowHandle owner, const char* path
     operation.fFlags = FOF_ALLOWUNDO;
     int result = ::SHFileOperationA(&operation);
     if (result != 0) return TrashOutcome::Failed;
-    return operation.fAnyOperationsAborted ? TrashOutcome::Declined : TrashOutcome::Moved;
+    if (operation.fAnyOperationsAborted) return TrashOutcome::Declined;
+    // The shell names no item it made; the recycle bin finds it again by where it came from.
+    item = path;
+    return TrashOutcome::Moved;
+}
+
+// Restoring from the recycle bin is not done on Windows (see the README): the file stays there,
+// and the user restores it with the shell.
+RestoreOutcome Win32WindowSystem::restoreFromTrash(const char*, const std::string&) { return RestoreOutcome::Failed; }
+
+// The path as text (UTF-16, as every program reads it) and as a file (a DROPFILES list of one).
+void Win32WindowSystem::copyPathToClipboard(WindowHandle owner, std::string_view path) {
+    const std::string narrow(path);
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, narrow.c_str(), -1, nullptr, 0);
+    if (length <= 0 || !::OpenClipboard(hwndOf(owner))) return;
+    ::EmptyClipboard();
+    const std::size_t textBytes = std::size_t(length) * sizeof(wchar_t);
+    if (HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, textBytes)) {
+        ::MultiByteToWideChar(CP_UTF8, 0, narrow.c_str(), -1, static_cast<wchar_t*>(::GlobalLock(text)), length);
+        ::GlobalUnlock(text);
+        if (!::SetClipboardData(CF_UNICODETEXT, text)) ::GlobalFree(text);
+    }
+    // The list ends with an empty name: one more terminator after the path's.
+    if (HGLOBAL files = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + textBytes + sizeof(wchar_t))) {
+        auto* drop = static_cast<DROPFILES*>(::GlobalLock(files));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        ::MultiByteToWideChar(CP_UTF8, 0, narrow.c_str(), -1, reinterpret_cast<wchar_t*>(drop + 1), length);
+        ::GlobalUnlock(files);
+        if (!::SetClipboardData(CF_HDROP, files)) ::GlobalFree(files);
+    }
+    ::CloseClipboard();
 }
 
 // The program by its full path and the name as one quoted argument: no part of a name can

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_window_system.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/surface.h"
@@ -34,6 +35,7 @@ bool routedToTheCore(UINT message) {
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_MOUSEWHEEL:  // the turn in wParam's high word, as the core reads it
+    case WM_TIMER:
         return true;
     default:
         return false;
@@ -72,6 +74,7 @@ LRESULT Win32WindowSystem::mainMessage(HWND window, UINT message, WPARAM wParam,
         PAINTSTRUCT paint{};
         HDC dc = ::BeginPaint(window, &paint);
         putBackPresented(dc);
+        drawNote(dc);
         ::EndPaint(window, &paint);
     }
     std::intptr_t result = procs_.send(handleOf(window), Msg(message), wParam, lParam);
@@ -161,8 +164,61 @@ void Win32WindowSystem::present(WindowHandle window, const Surface& surface) {
     presented_ = &surface;
     HDC dc = ::GetDC(hwndOf(window));
     putBackPresented(dc);
+    drawNote(dc);
     ::ReleaseDC(hwndOf(window), dc);
 }
+
+// A dark box with white text over the frame, its font sized for the desktop's scale; the photo's
+// pixels outside the box stay as presented.
+void Win32WindowSystem::drawNote(HDC dc) const {
+    if (note_.empty() || !dc || !mainWindow_) return;
+    RECT client{};
+    ::GetClientRect(mainWindow_, &client);
+    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+    const int fontHeight = ::MulDiv(12, dpi > 0 ? dpi : 96, 72);
+    HFONT font = ::CreateFontA(-fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Segoe UI");
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    std::string text = note_.firstLine;
+    if (!note_.secondLine.empty()) text += (text.empty() ? "" : "\n") + note_.secondLine;
+    RECT measured{0, 0, client.right, 0};
+    ::DrawTextA(dc, text.c_str(), int(text.size()), &measured, DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
+    const int pad = fontHeight / 2;
+    const bool bar = note_.progress >= 0;
+    const int width = std::min<int>(measured.right + 2 * pad, client.right);
+    const int height = measured.bottom + 2 * pad + (bar ? 2 * pad : 0);
+    const int left = (client.right - width) / 2;
+    const int top = note_.place == NotePlace::Centre ? (client.bottom - height) / 2 : client.bottom - height - 3 * pad;
+    RECT box{left, top, left + width, top + height};
+    HBRUSH dark = ::CreateSolidBrush(RGB(24, 24, 24));
+    ::FillRect(dc, &box, dark);
+    ::DeleteObject(dark);
+    RECT textBox{left + pad, top + pad, left + width - pad, top + pad + measured.bottom};
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    ::DrawTextA(dc, text.c_str(), int(text.size()), &textBox, DT_CENTER | DT_NOPREFIX);
+    if (bar) {
+        const float fraction = note_.progress > 1 ? 1.0f : note_.progress;
+        RECT filled{left + pad, textBox.bottom + pad / 2, left + pad + int((width - 2 * pad) * fraction), textBox.bottom + pad};
+        HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255));
+        ::FillRect(dc, &filled, white);
+        ::DeleteObject(white);
+    }
+    ::SelectObject(dc, oldFont);
+    ::DeleteObject(font);
+}
+
+void Win32WindowSystem::showNote(WindowHandle window, const FrameNote& note) {
+    note_ = note;
+    // The whole window again: the frame where the last note stood, and the new one over it.
+    ::InvalidateRect(hwndOf(window), nullptr, FALSE);
+}
+
+void Win32WindowSystem::setTimer(WindowHandle window, int id, int milliseconds) {
+    ::SetTimer(hwndOf(window), UINT_PTR(id), UINT(milliseconds), nullptr);
+}
+
+void Win32WindowSystem::killTimer(WindowHandle window, int id) { ::KillTimer(hwndOf(window), UINT_PTR(id)); }
 
 WindowHandle Win32WindowSystem::createStatic(WindowHandle parent, int x, int y, int width, int height, int id) {
     return handleOf(::CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height,
@@ -185,6 +241,7 @@ void Win32WindowSystem::setWindowText(WindowHandle window, std::string_view text
 void Win32WindowSystem::setFocus(WindowHandle window) { ::SetFocus(hwndOf(window)); }
 
 bool Win32WindowSystem::isCtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool Win32WindowSystem::isShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
 // The desktop's scale as the program's manifest lets it see it (DPI-aware, so nothing is
 // stretched behind its back): 96 dots an inch is 1.

@@ -29,6 +29,9 @@ public:
 
     void invalidate(WindowHandle window) override;
     void present(WindowHandle window, const Surface& surface) override;
+    void showNote(WindowHandle window, const FrameNote& note) override;
+    void setTimer(WindowHandle window, int id, int milliseconds) override;
+    void killTimer(WindowHandle window, int id) override;
 
     WindowHandle createStatic(WindowHandle parent, int x, int y, int width, int height, int id) override;
     WindowHandle createButton(WindowHandle parent, std::string_view label, int x, int y, int width, int height,
@@ -36,6 +39,7 @@ public:
     void setWindowText(WindowHandle window, std::string_view text) override;
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override;
+    bool isShiftHeld() override;
     double scaleFactor(WindowHandle window) override;
     std::vector<std::uint8_t> screenIccProfile(WindowHandle window) override;
 
@@ -43,7 +47,9 @@ public:
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
 
-    TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
+    TrashOutcome moveToTrash(WindowHandle owner, const char* path, std::string& item) override;
+    RestoreOutcome restoreFromTrash(const char* path, const std::string& item) override;
+    void copyPathToClipboard(WindowHandle owner, std::string_view path) override;
     bool startDetached(const char* program, const char* argument, const char* workingDirectory) override;
     void pause(int milliseconds) override;
 
@@ -52,11 +58,13 @@ private:
     static LRESULT CALLBACK subclassThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT mainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void putBackPresented(HDC dc) const;
+    void drawNote(HDC dc) const;
 
     HINSTANCE instance_;
     HWND mainWindow_ = nullptr;
     // The surface presented last and the window it went to; WM_PAINT puts it back.
     const Surface* presented_ = nullptr;
+    FrameNote note_;  // drawn over it
     // The core's procedures: the main window's, and those it installed on controls (the strip).
     WindowProcs procs_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/key_table.h"
 #include "controls/keys.h"
 #include "display/layout.h"
 #include "shell/main_window.h"
@@ -134,7 +135,7 @@ TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {
     EXPECT_EQ(v.send(Msg::RButtonDown, 0, makeLParam(5, 500)), 0);
     ASSERT_EQ(v.ws.messages.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(v.ws.messages[i], helpText);
+        EXPECT_EQ(v.ws.messages[i], helpText());
         EXPECT_EQ(v.ws.messageTitles[i], "Glimmora");
     }
     EXPECT_EQ(v.ws.count("messageBox 1"), 4);
@@ -144,13 +145,18 @@ TEST(Help, F1QuestionMarkSlashAndTheRightButtonShowTheHelp) {
     EXPECT_EQ(v.ws.messages.size(), 4u);
 }
 
-TEST(Help, TheTextKeepsItsLineBreaksAndTheTwoSpacesAfterEnd) {
-    std::string text = helpText;
-    EXPECT_NE(text.find("Home, End,  Enter, or the spacebar"), std::string::npos);
-    EXPECT_EQ(text.rfind("Move the mouse pointer near the top", 0), 0u);
-    EXPECT_EQ(text.substr(text.size() - 27), "Press Esc to exit Glimmora.");
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 19);
-    EXPECT_EQ(text.find('\r'), std::string::npos);
+TEST(Help, TheTextOpensWithTheStripAndTheMouseThenHasALineForEachThingTheKeysDo) {
+    const std::string text = helpText();
+    EXPECT_EQ(text.rfind("Move the mouse pointer near the top of the photo to show its name and the\n", 0), 0u);
+    EXPECT_NE(text.find("Hold the left mouse button down to show the photo in its full size."), std::string::npos);
+    const std::size_t keys = text.find("\nKeys:\n");
+    ASSERT_NE(keys, std::string::npos);
+    std::string expected;
+    for (const KeyHelpLine& line : keyHelpLines()) expected += "\n" + line.keys + ": " + line.help;
+    EXPECT_EQ(text.substr(keys + 6), expected);
+    EXPECT_NE(expected.find("\nRight, Down, Space, Enter, Page Down: Show the next photo."), std::string::npos);
+    EXPECT_NE(expected.find("\nF1, ?, /: Show this help."), std::string::npos);
+    EXPECT_NE(expected.find("\nQ, Ctrl+W, Alt+F4: End Glimmora."), std::string::npos);
 }
 
 TEST(Pan, CtrlArrowsInFillScreenModeMoveTheOffsetByOneStep) {

@@ -141,7 +141,7 @@ std::string commandsSeen(Viewer& v) {
     add(v.ws.count("dialogBox EXIF") > 0, "Options");
     add(!v.ws.started.empty(), "Tintor");
     add(v.s->view.rotated, "Rotate");
-    add(v.ws.messages == std::vector<std::string>{helpText}, "Help");
+    add(v.ws.messages == std::vector<std::string>{helpText()}, "Help");
     add(!v.ws.alive.count(FakeWindowSystem::kMain), "Exit");
     return seen;
 }
@@ -314,7 +314,7 @@ TEST(MenuBar, HelpShowsTheHelpThenGivesTheKeyboardBack) {
     Viewer v;
     v.showStrip();
     EXPECT_EQ(v.ws.clickButton(v.s->window.strip.button(StripButton::Help)), 7);
-    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{helpText}));
+    EXPECT_EQ(v.ws.messages, (std::vector<std::string>{helpText()}));
     EXPECT_EQ(v.ws.messageTitles, (std::vector<std::string>{"Glimmora"}));
     EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"messageBox 1", "setFocus 1"}));
 }

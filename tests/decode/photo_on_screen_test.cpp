@@ -235,7 +235,10 @@ TEST(NotShown, AFolderWithNoPhotoSaysSo) {
     s.reloadPending = true;
     paintMainWindow(s, v.ws);
     EXPECT_TRUE(all(v.ws, kBorderColour));
-    EXPECT_EQ(v.ws.messages, std::vector<std::string>{v.scratch.path() + "\nThere is no photo here that Glimmora can show."});
+    // Said on the frame, with the folder's path; no box to dismiss.
+    EXPECT_TRUE(v.ws.messages.empty());
+    EXPECT_EQ(v.ws.note.firstLine, "No photos to show here.");
+    EXPECT_EQ(v.ws.note.secondLine, v.scratch.path());
     deleteCurrentPhoto(s, v.ws);
     EXPECT_TRUE(v.ws.trashPaths.empty());
 }

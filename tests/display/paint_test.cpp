@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/frame.h"
+#include "shell/frame_notes.h"
 #include "shell/repaint.h"
 #include "tests/support/viewer.h"
 
@@ -14,43 +15,12 @@ namespace glimmora {
 namespace {
 
 using testing::Viewer;
+using testing::bitmapFile;
+using testing::plainBitmap;
 
 constexpr std::uint32_t kBorder = 0xFF404040u;
 
-std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
-
-// A 24-bit bitmap file, bottom row first, each pixel from `colour(x, y)` (y from the top).
-std::vector<unsigned char> bitmapFile(int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
-    const int rowLength = (w * 3 + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = std::uint32_t(rowLength * h), size = 54 + pixelBytes;
-    std::vector<unsigned char> file(size, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = (unsigned char)(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, std::uint32_t(w));
-    put32(22, std::uint32_t(h));
-    file[26] = 1;
-    file[28] = 24;
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = file.data() + 54 + std::size_t(h - 1 - y) * std::size_t(rowLength);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = colour(x, y);
-            row[3 * x] = (unsigned char)(c);
-            row[3 * x + 1] = (unsigned char)(c >> 8);
-            row[3 * x + 2] = (unsigned char)(c >> 16);
-        }
-    }
-    return file;
-}
-
-std::vector<unsigned char> plainBitmap(int w, int h, std::uint32_t colour) {
-    return bitmapFile(w, h, [colour](int, int) { return colour; });
-}
+using testing::rgb;
 
 // The photo-sized surface of the full-size view, as a copying repaint during that view makes it.
 const Surface& fullSizeSurface(Viewer& v) {
@@ -180,25 +150,26 @@ TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
     EXPECT_EQ(fullSizeSurface(v).row(47)[63], rgb(250, 250, 250));
 }
 
-TEST(Paint, TheHintFollowsTheFirstCompletedRepaintOnly) {
+TEST(Paint, TheHintIsANoteOverTheFirstCompletedFrameNeverABox) {
     Viewer v(320, 240, {{"bad.jpg", std::vector<unsigned char>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'h', 'o', 't', 'o'}},
                         {"a.bmp", plainBitmap(64, 48, rgb(1, 2, 3))}});
     v.s->showMenuHint = 1;
     // A photo that cannot be shown completes the repaint too: the empty frame, the box that says
-    // why, then the hint, once, after the presentation.
+    // why, and the hint on the frame after the presentation, with its timer; no second box.
     v.paint();
     EXPECT_EQ(v.ws.presentCount, 1);
-    ASSERT_EQ(v.ws.messages.size(), 2u);
-    EXPECT_EQ(v.ws.messages[1], "Move the mouse pointer near the top of the photo to show the Menu.");
-    EXPECT_EQ(v.ws.messageTitles[1], "Glimmora");
-    EXPECT_EQ(v.ws.calls.back(), "messageBox 1");
+    ASSERT_EQ(v.ws.messages.size(), 1u);
+    EXPECT_EQ(v.ws.note.firstLine, kMenuHintText);
+    EXPECT_EQ(v.ws.note.place, NotePlace::Bottom);
+    EXPECT_EQ(v.ws.timers.count(kHintTimer), 1u);
+    EXPECT_LT(v.ws.count("present 1"), int(v.ws.calls.size()));
     EXPECT_EQ(v.s->showMenuHint, 0);
-    // Copying repaints and the next photo say nothing more.
-    v.paint();
+    // Once per run.
     v.s->list.currentIndex = 1;
     v.reload();
     v.paint();
-    EXPECT_EQ(v.ws.messages.size(), 2u);
+    EXPECT_EQ(v.ws.count("showNote"), 1);
+    EXPECT_EQ(v.ws.count("setTimer"), 1);
 }
 
 TEST(Paint, AJpegThatCannotBeDecodedEndsTheRepaintAtOnce) {

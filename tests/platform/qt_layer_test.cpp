@@ -150,6 +150,17 @@ TEST_F(QtLayerTest, KeysBecomeVirtualKeyCodesAndCharactersFollowTheirKeyDown) {
         {Qt::Key_Slash, Qt::NoModifier, "/", {{Msg::KeyDown, unbound, 0}, {Msg::Char, '/', 0}}},
         {Qt::Key_Question, Qt::ShiftModifier, "?", {{Msg::KeyDown, unbound, 0}, {Msg::Char, '?', 0}}},
         {Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)), {{Msg::KeyDown, unbound, 0}}},
+        // '+' and '-' are the keys Windows names by them; '=' is the '+' key of a US keyboard,
+        // and the keypad's have codes of their own.
+        {Qt::Key_Plus, Qt::ShiftModifier, "+", {{Msg::KeyDown, Key::OemPlus, 0}, {Msg::Char, '+', 0}}},
+        {Qt::Key_Equal, Qt::NoModifier, "=", {{Msg::KeyDown, Key::OemPlus, 0}, {Msg::Char, '=', 0}}},
+        {Qt::Key_Minus, Qt::NoModifier, "-", {{Msg::KeyDown, Key::OemMinus, 0}, {Msg::Char, '-', 0}}},
+        {Qt::Key_Plus, Qt::KeypadModifier, "+", {{Msg::KeyDown, Key::NumpadAdd, 0}, {Msg::Char, '+', 0}}},
+        {Qt::Key_Minus, Qt::KeypadModifier, "-", {{Msg::KeyDown, Key::NumpadSubtract, 0}, {Msg::Char, '-', 0}}},
+        {Qt::Key_0, Qt::KeypadModifier, "0", {{Msg::KeyDown, Key::Numpad0, 0}, {Msg::Char, '0', 0}}},
+        {Qt::Key_0, Qt::NoModifier, "0", {{Msg::KeyDown, '0', 0}, {Msg::Char, '0', 0}}},
+        {Qt::Key_R, Qt::ShiftModifier, "R", {{Msg::KeyDown, 'R', 0}, {Msg::Char, 'R', 0}}},
+        {Qt::Key_C, Qt::ControlModifier, "\x03", {{Msg::KeyDown, 'C', 0}}},
     };
     for (const Case& c : cases) {
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
@@ -347,18 +358,25 @@ TEST_F(QtTrashTest, AConfirmedDeleteMovesTheFileAndADeclinedOneKeepsIt) {
     const std::string photo = folder.write("photos/a b.jpg", "photo");
     {
         ModalAnswers answers({QMessageBox::No});
-        EXPECT_EQ(ws.moveToTrash(mainWindow, photo.c_str()), TrashOutcome::Declined);
+        std::string item;
+        EXPECT_EQ(ws.moveToTrash(mainWindow, photo.c_str(), item), TrashOutcome::Declined);
         EXPECT_EQ(answers.texts, std::vector<QString>{"Move a b.jpg to the trash?"});
     }
     EXPECT_TRUE(fileExists(photo));
     {
         ModalAnswers answers({QMessageBox::Yes});
-        EXPECT_EQ(ws.moveToTrash(mainWindow, photo.c_str()), TrashOutcome::Moved);
+        std::string item;
+        EXPECT_EQ(ws.moveToTrash(mainWindow, photo.c_str(), item), TrashOutcome::Moved);
         EXPECT_EQ(answers.texts, std::vector<QString>{"Move a b.jpg to the trash?"});
+        EXPECT_EQ(item, trashed("a b.jpg"));
     }
     EXPECT_FALSE(fileExists(photo));
     EXPECT_TRUE(fileExists(trashed("a b.jpg")));
     EXPECT_TRUE(fileExists(folder / "data/Trash/info/a b.jpg.trashinfo"));
+    // And back, asking nothing.
+    EXPECT_EQ(ws.restoreFromTrash(photo.c_str(), trashed("a b.jpg")), RestoreOutcome::Restored);
+    EXPECT_TRUE(fileExists(photo));
+    EXPECT_FALSE(fileExists(folder / "data/Trash/info/a b.jpg.trashinfo"));
 }
 
 TEST_F(QtTrashTest, ANameThatIsNotUtf8FailsWithTheFailureBoxAndNothingMoves) {
@@ -375,7 +393,8 @@ TEST_F(QtTrashTest, ANameThatIsNotUtf8FailsWithTheFailureBoxAndNothingMoves) {
         const std::string photo = folder.write(c.relative, "photo");
         const std::string lookalike = folder.write("photos/caf\xEF\xBF\xBD.jpg", "another photo");
         ModalAnswers answers({QMessageBox::Yes, QMessageBox::Yes});
-        EXPECT_EQ(ws.moveToTrash(mainWindow, photo.c_str()), TrashOutcome::Failed) << c.relative;
+        std::string item;
+        EXPECT_EQ(ws.moveToTrash(mainWindow, photo.c_str(), item), TrashOutcome::Failed) << c.relative;
         EXPECT_EQ(answers.texts,
                   std::vector<QString>{QString::fromStdString(c.shownName) + " could not be moved to the trash."})
             << "one box, the failure, and no question that could not be carried out";

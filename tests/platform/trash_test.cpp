@@ -154,5 +154,52 @@ TEST_F(TrashTest, AFileOnAnotherDeviceGoesToTheTrashAtItsMountsTop) {
     if (!hadTop) fs::remove_all(top);
 }
 
+// Back from the trash: byte for byte to where it was, the info file gone; a name taken in the
+// meantime is never replaced, and both files stay.
+TEST_F(TrashTest, RestoresTheFileWhereItWasAndRemovesItsInfo) {
+    const std::string photo = scratch.write("photos/a b%\xff.jpg", "pixels \x01\x02");
+    std::string trashedAs;
+    ASSERT_EQ(moveToFreedesktopTrash(photo.c_str(), &trashedAs), TrashMove::Moved);
+    ASSERT_EQ(restoreFromFreedesktopTrash(photo.c_str(), trashedAs), TrashRestore::Restored);
+    EXPECT_EQ(textOf(photo), "pixels \x01\x02");
+    EXPECT_EQ(entriesIn(trash("files")), 0u);
+    EXPECT_EQ(entriesIn(trash("info")), 0u);
+    EXPECT_EQ(restoreFromFreedesktopTrash(photo.c_str(), trashedAs), TrashRestore::Failed) << "only once";
+}
+
+TEST_F(TrashTest, ATakenNameKeepsBothFiles) {
+    const std::string photo = scratch.write("photos/a.jpg", "first");
+    std::string trashedAs;
+    ASSERT_EQ(moveToFreedesktopTrash(photo.c_str(), &trashedAs), TrashMove::Moved);
+    scratch.write("photos/a.jpg", "second");
+    EXPECT_EQ(restoreFromFreedesktopTrash(photo.c_str(), trashedAs), TrashRestore::NameTaken);
+    EXPECT_EQ(textOf(photo), "second");
+    EXPECT_EQ(textOf(trashedAs), "first");
+    EXPECT_EQ(entriesIn(trash("info")), 1u);
+}
+
+TEST_F(TrashTest, ARestoreNeedsTheInfoToNameThePath) {
+    const std::string photo = scratch.write("photos/a.jpg", "first");
+    std::string trashedAs;
+    ASSERT_EQ(moveToFreedesktopTrash(photo.c_str(), &trashedAs), TrashMove::Moved);
+    struct Case {
+        const char* what;
+        std::string path, item;
+    } cases[] = {
+        {"another path", scratch / "photos/b.jpg", trashedAs},
+        {"a relative path", "photos/a.jpg", trashedAs},
+        {"an item outside a trash's files/", photo, scratch / "data/Trash/info/a.jpg.trashinfo"},
+        {"no item", photo, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(restoreFromFreedesktopTrash(c.path.c_str(), c.item), TrashRestore::Failed) << c.what;
+        EXPECT_TRUE(fileExists(trashedAs)) << c.what;
+    }
+    // An info file that names another path.
+    { std::ofstream(trash("info/a.jpg.trashinfo")) << "[Trash Info]\nPath=/elsewhere/a.jpg\nDeletionDate=2020-01-01T00:00:00\n"; }
+    EXPECT_EQ(restoreFromFreedesktopTrash(photo.c_str(), trashedAs), TrashRestore::Failed);
+    EXPECT_FALSE(fileExists(photo));
+}
+
 }  // namespace
 }  // namespace glimmora::qt

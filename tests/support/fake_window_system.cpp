@@ -100,6 +100,21 @@ void FakeWindowSystem::present(WindowHandle window, const Surface& surface) {
     shown.assign(surface.row(0), surface.row(0) + std::size_t(surface.width) * std::size_t(surface.height));
 }
 
+void FakeWindowSystem::showNote(WindowHandle window, const FrameNote& shownNote) {
+    calls.push_back("showNote " + std::to_string(window) + " " + shownNote.firstLine);
+    note = shownNote;
+}
+
+void FakeWindowSystem::setTimer(WindowHandle window, int id, int milliseconds) {
+    calls.push_back("setTimer " + std::to_string(window) + " " + std::to_string(id) + " " + std::to_string(milliseconds));
+    timers[id] = milliseconds;
+}
+
+void FakeWindowSystem::killTimer(WindowHandle window, int id) {
+    calls.push_back("killTimer " + std::to_string(window) + " " + std::to_string(id));
+    timers.erase(id);
+}
+
 WindowHandle FakeWindowSystem::createStatic(WindowHandle parent, int x, int y, int width, int height, int id) {
     WindowHandle handle = nextHandle_++;
     calls.push_back("createStatic " + std::to_string(handle));
@@ -160,13 +175,31 @@ std::intptr_t FakeWindowSystem::dialogBox(std::string_view templateName, DialogP
     return dialog.ended ? dialog.result : 0;
 }
 
-TrashOutcome FakeWindowSystem::moveToTrash(WindowHandle owner, const char* path) {
+TrashOutcome FakeWindowSystem::moveToTrash(WindowHandle owner, const char* path, std::string& item) {
     calls.push_back("moveToTrash " + std::to_string(owner));
     trashPaths.emplace_back(path);
-    if (trashAnswers.empty()) return TrashOutcome::Moved;
-    TrashOutcome outcome = trashAnswers.front();
-    trashAnswers.pop_front();
+    TrashOutcome outcome = TrashOutcome::Moved;
+    if (!trashAnswers.empty()) {
+        outcome = trashAnswers.front();
+        trashAnswers.pop_front();
+    }
+    // Each move its own item, so that a test sees which one a restore names.
+    if (outcome == TrashOutcome::Moved) item = "trash#" + std::to_string(trashPaths.size());
     return outcome;
+}
+
+RestoreOutcome FakeWindowSystem::restoreFromTrash(const char* path, const std::string& item) {
+    calls.push_back("restoreFromTrash");
+    restores.push_back({path, item});
+    if (restoreAnswers.empty()) return RestoreOutcome::Restored;
+    RestoreOutcome outcome = restoreAnswers.front();
+    restoreAnswers.pop_front();
+    return outcome;
+}
+
+void FakeWindowSystem::copyPathToClipboard(WindowHandle owner, std::string_view path) {
+    calls.push_back("copyPathToClipboard " + std::to_string(owner));
+    clipboard = std::string(path);
 }
 
 bool FakeWindowSystem::startDetached(const char* program, const char* argument, const char* workingDirectory) {

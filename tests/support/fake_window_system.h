@@ -56,9 +56,12 @@ public:
     std::deque<std::optional<std::string>> openDialogAnswers;
     // Answers of the trash, in order; with none left, the file is "moved" (and not touched).
     std::deque<TrashOutcome> trashAnswers;
+    // Answers of restoreFromTrash, in order; with none left, the file is "restored" (not touched).
+    std::deque<RestoreOutcome> restoreAnswers;
     // What the user does in each template dialog; with none left, the dialog is cancelled.
     std::deque<std::function<void(FakeDialog&)>> dialogScripts;
     bool ctrlHeld = false;
+    bool shiftHeld = false;
     double scale = 1.0;  // what scaleFactor answers
     std::vector<std::uint8_t> screenProfile;  // what screenIccProfile answers (empty: none published)
     bool startSucceeds = true;
@@ -70,6 +73,13 @@ public:
     std::vector<std::string> messages;  // texts of message boxes, in order
     std::vector<std::string> messageTitles;  // their titles ("<default>" for none)
     std::vector<std::string> trashPaths;
+    struct Restore {
+        std::string path, item;
+    };
+    std::vector<Restore> restores;
+    std::string clipboard;  // the path last put on the clipboard
+    FrameNote note;         // the note drawn over the frame now
+    std::map<int, int> timers;  // running timers: id and interval
     struct Started {
         std::string program, argument, workingDirectory;
     };
@@ -115,18 +125,24 @@ public:
     WindowProc setWindowProc(WindowHandle window, WindowProc proc) override;
     void invalidate(WindowHandle window) override;
     void present(WindowHandle window, const Surface& surface) override;
+    void showNote(WindowHandle window, const FrameNote& note) override;
+    void setTimer(WindowHandle window, int id, int milliseconds) override;
+    void killTimer(WindowHandle window, int id) override;
     WindowHandle createStatic(WindowHandle parent, int x, int y, int width, int height, int id) override;
     WindowHandle createButton(WindowHandle parent, std::string_view label, int x, int y, int width, int height,
                               int id) override;
     void setWindowText(WindowHandle window, std::string_view text) override;
     void setFocus(WindowHandle window) override;
     bool isCtrlHeld() override { return ctrlHeld; }
+    bool isShiftHeld() override { return shiftHeld; }
     double scaleFactor(WindowHandle) override { return scale; }
     std::vector<std::uint8_t> screenIccProfile(WindowHandle window) override;
     void messageBox(WindowHandle owner, std::string_view text, const char* title) override;
     std::string openFileDialog(const OpenFileRequest& request) override;
     std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) override;
-    TrashOutcome moveToTrash(WindowHandle owner, const char* path) override;
+    TrashOutcome moveToTrash(WindowHandle owner, const char* path, std::string& item) override;
+    RestoreOutcome restoreFromTrash(const char* path, const std::string& item) override;
+    void copyPathToClipboard(WindowHandle owner, std::string_view path) override;
     bool startDetached(const char* program, const char* argument, const char* workingDirectory) override;
     void pause(int milliseconds) override;
 

@@ -57,4 +57,36 @@ std::vector<std::string> numberedNames(int count) {
     return names;
 }
 
+std::vector<unsigned char> bitmapFile(int w, int h, const std::function<std::uint32_t(int, int)>& colour) {
+    const int rowLength = (w * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = std::uint32_t(rowLength * h), size = 54 + pixelBytes;
+    std::vector<unsigned char> file(size, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = (unsigned char)(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, std::uint32_t(w));
+    put32(22, std::uint32_t(h));
+    file[26] = 1;
+    file[28] = 24;
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = file.data() + 54 + std::size_t(h - 1 - y) * std::size_t(rowLength);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t c = colour(x, y);
+            row[3 * x] = (unsigned char)(c);
+            row[3 * x + 1] = (unsigned char)(c >> 8);
+            row[3 * x + 2] = (unsigned char)(c >> 16);
+        }
+    }
+    return file;
+}
+
+std::vector<unsigned char> plainBitmap(int w, int h, std::uint32_t colour) {
+    return bitmapFile(w, h, [colour](int, int) { return colour; });
+}
+
 }  // namespace glimmora::testing

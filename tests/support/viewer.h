@@ -2,6 +2,7 @@
 // A viewer as the window's creation leaves it, for tests that drive one part of it: the state
 // record with its main window on the recording fake, a client area and a photo list.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,5 +45,20 @@ struct Viewer {
 
 // `count` names "p0.jpg", "p1.jpg", ...
 std::vector<std::string> numberedNames(int count);
+
+// A placement of the photo at {left, top, right, bottom}, with no borders.
+inline Placement placedAt(int left, int top, int right, int bottom) {
+    Placement p;
+    p.destLeft = left;
+    p.destTop = top;
+    p.destRight = right;
+    p.destBottom = bottom;
+    return p;
+}
+
+inline std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
+// A 24-bit bitmap file, bottom row first, each pixel from `colour(x, y)` (y from the top).
+std::vector<unsigned char> bitmapFile(int w, int h, const std::function<std::uint32_t(int, int)>& colour);
+std::vector<unsigned char> plainBitmap(int w, int h, std::uint32_t colour);
 
 }  // namespace glimmora::testing

@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""The real program on a headless Wayland compositor (sway, no Xwayland): the photo at its exact
+rectangle at output scales 1 and 2, keys typed through the virtual-keyboard protocol (wtype), and
+the strip and the 100% view through a virtual pointer (wayland_pointer.py).
+
+sway refuses to run as root, so as root the compositor, the viewer and the tools run as an
+unprivileged user (created once), each session with its own runtime folder. The program is copied
+into the session's folder, which that user can read wherever the build lies.
+
+Usage: test_wayland.py PROGRAM [CASE]   (every case when CASE is left out)
+"""
+
+import contextlib
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import HarnessError, Image, check, near, poll, run_cases, strip_buttons_shown  # noqa: E402
+from wayland_pointer import BTN_LEFT, VirtualPointer  # noqa: E402
+
+USER = "glimmora-wayland"
+WIDTH, HEIGHT = 1024, 768
+BORDER = (64, 64, 64)
+RED, GREEN, BLUE, WHITE = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255)
+EXIF = bytes([1] + [0] * 12)  # a caption field chosen: no hint over the frame
+
+
+def as_user():
+    """The runuser prefix for the session's user, or none when not root."""
+    if os.geteuid() != 0:
+        return []
+    try:
+        pwd.getpwnam(USER)
+    except KeyError:
+        subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", USER], check=True,
+                       timeout=60)
+    return ["runuser", "-u", USER, "--"]
+
+
+class Session:
+    """sway on a headless output WIDTH x HEIGHT at `scale`, and the viewer on it."""
+
+    def __init__(self, program, photo, scale):
+        self.root = tempfile.mkdtemp(prefix="glimmora-wayland-")
+        os.chmod(self.root, 0o755)
+        self.prefix = as_user()
+        self.sway = self.viewer = None
+        owner = pwd.getpwnam(USER) if self.prefix else None
+        self.run_dir, home, install = (os.path.join(self.root, n) for n in ("run", "home", "install"))
+        for folder in (self.run_dir, home, install):
+            os.makedirs(folder, mode=0o700)
+            if owner:
+                os.chown(folder, owner.pw_uid, owner.pw_gid)
+        with open(os.path.join(install, "Exif.dta"), "wb") as f:
+            f.write(EXIF)
+        if owner:
+            os.chown(os.path.join(install, "Exif.dta"), owner.pw_uid, owner.pw_gid)
+        self.photo = os.path.join(self.root, os.path.basename(photo))
+        shutil.copy(photo, self.photo)
+        self.program = os.path.join(self.root, "glimmora")
+        shutil.copy(program, self.program)
+        os.chmod(self.program, 0o755)
+        config = os.path.join(self.root, "sway.config")
+        with open(config, "w") as f:
+            f.write(f"output HEADLESS-1 resolution {WIDTH}x{HEIGHT} position 0 0 scale {scale}\n"
+                    "default_border none\nxwayland disable\n")
+        self.env = {"PATH": "/usr/bin:/bin", "HOME": home, "XDG_RUNTIME_DIR": self.run_dir,
+                    "GLIMMORA_INSTALL_DIR": install, "ASAN_OPTIONS": "detect_leaks=0"}
+        sway_env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+        self.sway_log = open(os.path.join(self.root, "sway.log"), "wb")
+        self.sway = subprocess.Popen(self.prefix + ["env", "-i"] + [f"{k}={v}" for k, v in sway_env.items()] +
+                                     ["sway", "-c", config], stdout=self.sway_log, stderr=self.sway_log,
+                                     stdin=subprocess.DEVNULL)
+        poll(lambda: os.path.exists(os.path.join(self.run_dir, "wayland-1")), 30, "sway's socket")
+        self.env["WAYLAND_DISPLAY"] = "wayland-1"
+        # No QT_QPA_PLATFORM and no XDG_SESSION_TYPE: the program chooses Wayland by itself.
+        self.viewer_log = open(os.path.join(self.root, "viewer.log"), "wb")
+        self.viewer = subprocess.Popen(self.tool_argv(self.program, self.photo), stdout=self.viewer_log,
+                                       stderr=self.viewer_log, stdin=subprocess.DEVNULL)
+
+    def tool_argv(self, *argv):
+        return self.prefix + ["env", "-i"] + [f"{k}={v}" for k, v in self.env.items()] + list(argv)
+
+    def tool(self, *argv):
+        result = subprocess.run(self.tool_argv(*argv), capture_output=True, timeout=30)
+        if result.returncode != 0:
+            raise HarnessError(f"{argv[0]} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout
+
+    def screenshot(self):
+        return Image.from_ppm(self.tool("grim", "-t", "ppm", "-"))
+
+    def wait_screen(self, predicate, what, timeout=30):
+        def matches():
+            if self.viewer.poll() is not None:
+                raise HarnessError(f"the viewer ended with status {self.viewer.returncode} waiting for {what}")
+            return predicate(self.screenshot())
+        poll(matches, timeout, what, interval=0.2)
+
+    def key(self, *argv):
+        # Each wtype is a new virtual keyboard whose keymap the client takes in first: a Shift
+        # alone (no key of the viewer's) and a pause go ahead of the keys that count.
+        self.tool("wtype", "-k", "Shift_L", "-s", "200", *argv)
+
+    def close(self):
+        for process in (self.viewer, self.sway):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        for log in (self.sway_log, self.viewer_log):
+            log.close()
+
+    def logs(self):
+        text = ""
+        for name in ("viewer.log", "sway.log"):
+            with open(os.path.join(self.root, name), "rb") as f:
+                text += f"{name}:\n" + f.read().decode(errors="replace")[-3000:] + "\n"
+        return text
+
+
+@contextlib.contextmanager
+def session(program, photo, scale):
+    s = Session(program, photo, scale)
+    try:
+        yield s
+    except BaseException:
+        sys.stderr.write(s.logs())
+        raise
+    finally:
+        s.close()
+        shutil.rmtree(s.root, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def quadrants(width, height):
+    """A bitmap of four colours: red top left, green top right, blue bottom left, white bottom right."""
+    folder = tempfile.mkdtemp(prefix="glimmora-wayland-photo-")
+    path = os.path.join(folder, "q.bmp")
+    w, h = width // 2, height // 2
+    subprocess.run(["convert", "-size", f"{width}x{height}", "xc:white", "-fill", "red", "-draw",
+                    f"rectangle 0,0 {w - 1},{h - 1}", "-fill", "lime", "-draw", f"rectangle {w},0 {width - 1},{h - 1}",
+                    "-fill", "blue", "-draw", f"rectangle 0,{h} {w - 1},{height - 1}", "-type", "TrueColor",
+                    "BMP3:" + path], check=True, timeout=60)
+    try:
+        yield path
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def exactly_at(left, top, width, height, colours):
+    """The rectangle's four corner pixels show `colours` (top left, top right, bottom left, bottom
+    right) and the pixels just outside it the border: the photo one device pixel a photo pixel."""
+    def test(im):
+        right, bottom = left + width - 1, top + height - 1
+        corners = [(left, top), (right, top), (left, bottom), (right, bottom)]
+        inside = all(near(im.pixel(*p), c, tol=0) for p, c in zip(corners, colours))
+        outside = all(near(im.pixel(x, y), BORDER, tol=0)
+                      for x, y in ((left - 1, top), (right + 1, top), (left, top - 1), (left, bottom + 1)))
+        return inside and outside
+    return test
+
+
+def photo_exact_and_keys(program, scale):
+    with quadrants(200, 100) as photo, session(program, photo, scale) as s:
+        upright = exactly_at(412, 334, 200, 100, (RED, GREEN, BLUE, WHITE))
+        s.wait_screen(upright, f"the 200 x 100 photo at (412, 334) of {WIDTH} x {HEIGHT} device pixels, scale {scale}")
+        # The first key after the window appears can be lost before the keyboard's focus: type r
+        # until the turn shows.
+        turned = exactly_at(462, 284, 100, 200, (BLUE, RED, WHITE, GREEN))
+
+        def typed_r():
+            s.key("r")
+            try:
+                s.wait_screen(turned, "r: the photo a quarter clockwise", timeout=5)
+                return True
+            except HarnessError:
+                return False
+        poll(typed_r, 90, "r to turn the photo", interval=0)
+        s.key("-M", "shift", "r", "-m", "shift")
+        s.wait_screen(upright, "Shift+R: upright again")
+        s.key("r", "r")
+        s.wait_screen(exactly_at(412, 334, 200, 100, (WHITE, BLUE, GREEN, RED)), "r twice: a half turn")
+        s.key("q")
+        check(s.viewer.wait(30) == 0, "q ends the viewer with status 0")
+
+
+def fills_screen(colours):
+    """The screen's four corner pixels show `colours` (top left, top right, bottom left, bottom right)."""
+    corners = ((0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1))
+    return lambda im: all(near(im.pixel(*p), c, tol=0) for p, c in zip(corners, colours))
+
+
+def strip_and_full_size_view(program, scale):
+    # 2048 x 1536 device pixels, fitted at half its size: the red quadrant fills the top left.
+    with quadrants(2048, 1536) as photo, session(program, photo, scale) as s:
+        s.wait_screen(fills_screen((RED, GREEN, BLUE, WHITE)), "the photo fitted to the screen")
+        logical_width, logical_height = WIDTH // scale, HEIGHT // scale
+        with VirtualPointer(os.path.join(s.run_dir, "wayland-1")) as pointer:
+            # The pointer's first motion may only enter the window: move along the top edge until
+            # the strip shows.
+            moves = iter(range(logical_width // 2, logical_width))
+
+            def at_top():
+                pointer.move_to(next(moves), 1, logical_width, logical_height)
+                try:
+                    s.wait_screen(lambda im: strip_buttons_shown(im, scale), "the strip", timeout=3)
+                    return True
+                except HarnessError:
+                    return False
+            poll(at_top, 30, f"the strip at the top edge, scale {scale}", interval=0)
+            pointer.move_to(logical_width // 2, logical_height // 2, logical_width, logical_height)
+            s.wait_screen(lambda im: not strip_buttons_shown(im, scale), "the strip gone with the pointer")
+            # The middle of the red quadrant, held: the photo at 100% around that point, all red.
+            pointer.move_to(logical_width // 4, logical_height // 4, logical_width, logical_height)
+            pointer.button(BTN_LEFT, True)
+            s.wait_screen(fills_screen((RED,) * 4), "the 100% view while the left button is held")
+            pointer.button(BTN_LEFT, False)
+            s.wait_screen(fills_screen((RED, GREEN, BLUE, WHITE)), "the fit again on release")
+
+
+def case_strip_and_full_size_view_at_scale_1(program):
+    strip_and_full_size_view(program, 1)
+
+
+def case_strip_and_full_size_view_at_scale_2(program):
+    strip_and_full_size_view(program, 2)
+
+
+def case_photo_exact_and_keys_at_scale_1(program):
+    photo_exact_and_keys(program, 1)
+
+
+def case_photo_exact_and_keys_at_scale_2(program):
+    photo_exact_and_keys(program, 2)
+
+
+if __name__ == "__main__":
+    run_cases(globals(), sys.argv)
