@@ -11,14 +11,37 @@
 
 namespace glimmora::os {
 
-// A photo's name with its terminator: a Linux name has at most 255 bytes, a Windows one 259.
+// Names and paths are UTF-8 on both platforms, but each system counts their length its own way:
+// Linux in bytes, Windows in UTF-16 characters (a Cyrillic letter is one character and two bytes,
+// a Chinese one one character and three bytes). The limits below are in the system's own unit;
+// pathLength measures a string in it. Buffers of bytes use kPathBytes and kNameBytes.
+//
+// A photo's name with its terminator: a Linux name has at most 255 bytes, a Windows one 259
+// characters.
 inline constexpr int kNameSize = 260;
-// The platform's longest path with its terminator: Windows's `A` calls take no longer one.
+// The platform's longest path with its terminator: Windows's `A` calls take no longer one
+// (MAX_PATH characters, whatever bytes they need in UTF-8).
 #ifdef _WIN32
 inline constexpr int kPathSize = 260;
+// The UTF-8 bytes one unit of length may take: a UTF-16 character is at most three (a pair of
+// them, a character beyond the first plane, four).
+inline constexpr int kBytesPerUnit = 3;
 #else
 inline constexpr int kPathSize = 4096;
+inline constexpr int kBytesPerUnit = 1;
 #endif
+// Bytes of a buffer that holds the longest path, or name, with its terminator.
+inline constexpr int kPathBytes = (kPathSize - 1) * kBytesPerUnit + 1;
+inline constexpr int kNameBytes = (kNameSize - 1) * kBytesPerUnit + 1;
+
+// The length of a path or name in the system's unit: bytes on Linux, UTF-16 characters on
+// Windows (a byte that is not UTF-8 counts as one, as the system takes it).
+std::size_t pathLength(std::string_view path);
+// The unit of pathLength, as messages name it: "bytes" or "characters".
+extern const char* const pathLengthUnit;
+// True when the system takes `path` as a path, or `name` as a name, for its length.
+inline bool fitsPath(std::string_view path) { return pathLength(path) < std::size_t(kPathSize); }
+inline bool fitsName(std::string_view name) { return pathLength(name) < std::size_t(kNameSize); }
 
 // An open file; closes itself. Reads as false when the open failed. It holds the system's own
 // handle: a file descriptor, or a Windows HANDLE (-1 is none on both).

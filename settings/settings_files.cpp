@@ -10,8 +10,8 @@ constexpr const char* kLastFolderName = "Glimmora.ini";
 
 // A settings file's path in the install folder; empty when there is none or it does not fit.
 std::string settingsFile(const Settings& s, const char* name) {
-    std::array<char, os::kPathSize> path{};
-    if (s.installDir.empty() || !os::joinPath(path, s.installDir, name)) return {};
+    std::array<char, os::kPathBytes> path{};
+    if (s.installDir.empty() || !os::joinPath(path, s.installDir, name) || !os::fitsPath(path.data())) return {};
     return path.data();
 }
 
@@ -19,7 +19,7 @@ std::string settingsFile(const Settings& s, const char* name) {
 
 bool readInstallDir(Settings& s) {
     std::string folder = installFolder();
-    if (folder.empty() || folder.size() + 1 > std::size_t(os::kPathSize)) return false;
+    if (folder.empty() || !os::fitsPath(folder)) return false;
     s.installDir = std::move(folder);
     s.exifSettingsPath = settingsFile(s, kExifSettingsName);
     return loadExifSettings(s);
@@ -46,7 +46,7 @@ bool anyCaptionFieldChosen(const Settings& s) {
 
 void loadLastFolder(Settings& s) {
     // Without an install folder this is the file at the root, as an empty folder joins.
-    std::array<char, os::kPathSize> path{};
+    std::array<char, os::kPathBytes> path{};
     if (!os::joinPath(path, s.installDir, kLastFolderName)) return;
     os::File file = os::openForReading(path.data());
     if (!file) return;
@@ -54,6 +54,8 @@ void loadLastFolder(Settings& s) {
     if (size < 0 || size > kLastFolderFileLimit) return;
     s.lastFolder.assign(std::size_t(size), '\0');
     s.lastFolder.resize(os::readBytes(file, s.lastFolder.data(), s.lastFolder.size()));
+    // Bytes that fit the buffer may still be more characters than a path holds.
+    if (!os::fitsPath(s.lastFolder)) s.lastFolder.clear();
 }
 
 void saveSettings(Settings& s, const std::string& folder, bool fillScreen) {

@@ -8,8 +8,8 @@
 
 namespace glimmora {
 
-// The longest "Glimmora.ini" that is read: a folder path that leaves room for its terminator.
-inline constexpr int kLastFolderFileLimit = os::kPathSize - 1;
+// The longest "Glimmora.ini" that is read: the bytes of the longest folder path.
+inline constexpr int kLastFolderFileLimit = os::kPathBytes - 1;
 
 // The settings folder: $GLIMMORA_INSTALL_DIR (a relative one taken from the start directory),
 // else the platform's own place, made when missing; empty when none can be had or made.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/os.h"
 #include "resources/dialog_template.h"
 
 namespace glimmora::win32 {
@@ -105,10 +106,13 @@ void Win32WindowSystem::messageBox(WindowHandle owner, std::string_view text, co
     ::MessageBoxA(hwndOf(owner), std::string(text).c_str(), title, MB_OK);
 }
 
+// The dialog's answer goes into a buffer with room for the longest path Windows knows (32767
+// UTF-16 characters, in UTF-8): a choice that did not fit would come back as a failure, the same
+// as Cancel. The core refuses a path too long to open with its own message.
 std::string Win32WindowSystem::openFileDialog(const OpenFileRequest& request) {
-    char file[MAX_PATH] = {};
-    if (request.proposedName.size() < sizeof file) {
-        std::memcpy(file, request.proposedName.data(), request.proposedName.size());
+    std::vector<char> file(std::size_t(32768) * os::kBytesPerUnit, '\0');
+    if (request.proposedName.size() < file.size()) {
+        std::memcpy(file.data(), request.proposedName.data(), request.proposedName.size());
     }
     std::string initialFolder(request.initialFolder);
     // One filter: its description, then its patterns, then the closing empty string.
@@ -117,13 +121,13 @@ std::string Win32WindowSystem::openFileDialog(const OpenFileRequest& request) {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = hwndOf(request.owner);
     dialog.lpstrFilter = kFilter;
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = sizeof file;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = DWORD(file.size());
     dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
     dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     dialog.lpstrDefExt = "jpg";
     if (!::GetOpenFileNameA(&dialog)) return {};
-    return file;
+    return std::string(file.data(), ::strnlen(file.data(), file.size()));
 }
 
 std::intptr_t Win32WindowSystem::dialogBox(std::string_view templateName, DialogProc proc) {

@@ -208,5 +208,37 @@ TEST(Os, TheSettingsFolderIsTheRegisteredInstallFolderElseUnderAppData) {
     ::setenv("APPDATA", oldAppData.c_str(), 1);
 }
 
+// Paths are measured in UTF-16 characters, as the A calls of a UTF-8 program take them: a path of
+// 259 Cyrillic characters (518 bytes) is a path, a folder of that kind is made, listed and entered.
+TEST(OsPaths, ALongPathBeyondASCIIIsMeasuredInCharacters) {
+    ScratchFolder scratch;
+    const std::string letter = "\xD0\x96";  // two bytes, one character
+    std::string folder = scratch.path();
+    // Folders of at most 100 letters each, to a path of 240 characters.
+    while (os::pathLength(folder) < 240) {
+        folder += "\\";
+        for (int i = 0; i < 100 && os::pathLength(folder) < 240; ++i) folder += letter;
+    }
+    ASSERT_EQ(os::pathLength(folder), 240u);
+    ASSERT_GT(folder.size(), std::size_t(MAX_PATH));
+    ASSERT_TRUE(os::makeDirectories(folder));
+    EXPECT_EQ(os::enterableFolder(folder), folder);
+    std::string name;
+    while (os::pathLength(folder) + 1 + os::pathLength(name) + 4 < 259) name += letter;
+    name += ".jpg";
+    const std::string photo = folder + "\\" + name;
+    ASSERT_EQ(os::pathLength(photo), 259u);
+    {
+        os::File file = os::createForWriting(photo.c_str());
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(os::writeBytes(file, "ok", 2));
+    }
+    EXPECT_TRUE(os::openForReading(photo.c_str()));
+    const os::MatchingNames found = os::findMatchingNames(folder, ".jpg", 10);
+    EXPECT_EQ(found.first, (std::vector<std::string>{name}));
+    EXPECT_EQ(os::absoluteFrom(folder, name), photo);
+    EXPECT_EQ(os::absoluteFrom(folder, name + "x"), "") << "260 characters";
+}
+
 }  // namespace
 }  // namespace glimmora
