@@ -163,11 +163,14 @@ extern const char* const executableSuffix;
 // The folder holding the running executable, without a trailing separator (the root excepted);
 // empty when unknown.
 std::string executableFolder();
-// This platform's own place for the settings folder, whether it exists or not; empty when it has
-// none. Linux: $XDG_CONFIG_HOME/glimmora (when absolute), else $HOME/.config/glimmora (a relative
-// $HOME taken from the current directory). Windows: the install folder that the registry value
-// HKEY_LOCAL_MACHINE "Software\Glimmora" "Install_Dir" names, else %APPDATA%\Glimmora.
-// settings/install_folder.cpp decides which folder the viewer uses.
+// This platform's own place for the user's settings folder, whether it exists or not; empty when
+// it has none. Linux: $XDG_CONFIG_HOME/glimmora (when absolute), else $HOME/.config/glimmora (a
+// relative $HOME taken from the current directory). Windows: %APPDATA%\Glimmora, the user's own
+// roaming folder. settings/install_folder.cpp decides which folder the viewer uses.
 std::string platformSettingsFolder();
+// The folder the program was installed into, where earlier versions kept their settings; empty
+// when none is recorded. Windows: the registry value "Software\Glimmora" "Install_Dir" of
+// HKEY_LOCAL_MACHINE, else of HKEY_CURRENT_USER (an install for one user). Linux: always empty.
+std::string installedFolder();
 
 }  // namespace glimmora::os

@@ -377,4 +377,7 @@ std::string platformSettingsFolder() {
     return base.empty() ? std::string() : absoluteFrom(base, ".config/glimmora");
 }
 
+// Nothing installs Glimmora into a folder of its own that kept settings.
+std::string installedFolder() { return {}; }
+
 }  // namespace glimmora::os

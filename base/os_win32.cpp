@@ -272,13 +272,11 @@ std::string executableFolder() {
 
 namespace {
 
-// The install folder the installer recorded; empty when there is none or it is not a usable
-// path (an empty string, not a string, longer than a path may be).
-std::string registryInstallFolder() {
+// The install folder the installer recorded under `root`; empty when there is none or it is not a
+// usable path (an empty string, not a string, longer than a path may be).
+std::string registryInstallFolder(HKEY root) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        return {};
-    }
+    if (::RegOpenKeyExA(root, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
     char value[kPathBytes + 1] = {};
     DWORD type = 0;
     DWORD size = kPathBytes;  // the value's bytes, its terminator included, must fit a path
@@ -325,11 +323,18 @@ std::string enterableFolder(std::string_view path) {
     return !folder.empty() && isDirectory(folder.c_str()) ? folder : std::string();
 }
 
+// The user's own folder: an install folder under Program Files is not the user's to write, and a
+// 64-bit program is given no virtual store in its place.
 std::string platformSettingsFolder() {
-    std::string folder = registryInstallFolder();
-    if (!folder.empty()) return folder;
     const std::string appData = appDataFolder();
     return appData.empty() ? std::string() : absoluteFrom(appData, "Glimmora");
+}
+
+// An install for every user records its folder under HKEY_LOCAL_MACHINE, one for a single user
+// under HKEY_CURRENT_USER.
+std::string installedFolder() {
+    std::string folder = registryInstallFolder(HKEY_LOCAL_MACHINE);
+    return folder.empty() ? registryInstallFolder(HKEY_CURRENT_USER) : folder;
 }
 
 }  // namespace glimmora::os

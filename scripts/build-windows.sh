@@ -19,7 +19,7 @@ sudo_cmd=""
 
 # --- Packages ---
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nasm wine wine64 cmake ninja-build
-          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis)
+          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis e2fsprogs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

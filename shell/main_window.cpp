@@ -45,7 +45,9 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     // The folder viewed; before any was entered (the start-up dialog cancelled), the last one as
     // it was read.
     const std::string& folder = s.list.folder.empty() ? s.settings.lastFolder : s.list.folder;
+    // A failed save is told on standard error (saveSettings names the file), never dropped unseen.
     if (!s.settings.installDir.empty()) saveSettings(s.settings, folder, s.view.fillScreen);
+    else os::printErrorLine("glimmora: cannot save the settings: no settings folder could be had or made");
     ws.postQuitMessage(s.exitCode);
 }
 

@@ -344,7 +344,11 @@ TEST(Shutdown, AnEmptyInstallFolderSavesNothing) {
     p.s->view.fillScreen = 1;
     p.s->settings.captionFields.showCamera = 1;
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(p.send(Msg::Close), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "glimmora: cannot save the settings: no settings folder could be had or made\n")
+        << "a save dropped is told";
     EXPECT_FALSE(p.ws.alive.count(FakeWindowSystem::kMain));
     EXPECT_TRUE(p.ws.quitPosted);
     EXPECT_FALSE(testing::fileExists(p / "Glimmora.ini"));
