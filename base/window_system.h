@@ -33,7 +33,9 @@ public:
 // A dialog procedure: the dialog's controls, the message (InitDialog or Command) and wParam.
 using DialogProc = std::function<std::intptr_t(DialogControls&, Msg, std::uintptr_t)>;
 
-enum class TrashOutcome { Moved, Declined, Failed };
+// Moved: into the trash. Deleted: removed for good where the file's drive keeps no trash, after
+// the question said so and the user agreed. Declined and Failed leave the file where it was.
+enum class TrashOutcome { Moved, Deleted, Declined, Failed };
 
 class WindowSystem {
 public:
@@ -84,8 +86,10 @@ public:
     virtual std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) = 0;
 
     // --- Shell and processes ---
-    // Asks "Move NAME to the trash?" and moves the one file `path` names into the desktop's trash
-    // (the recycle bin); never deletes.
+    // Asks "Move NAME to the trash?" (once) and moves the one file `path` names into the desktop's
+    // trash (the recycle bin). Where the file's drive keeps no trash (Windows: a network share, a
+    // removable drive) the question says instead that it will be deleted for good, with No the
+    // default; only a Yes to that deletes. Nothing is ever deleted the user was not told of.
     virtual TrashOutcome moveToTrash(WindowHandle owner, const char* path) = 0;
     // Starts the program at the absolute path `program` detached, with `argument` as its one
     // argument and `workingDirectory` as its current directory, never through a shell or a parsed

@@ -54,7 +54,8 @@ void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     if (path.empty()) return;
 
     // Declined or failed: the list, the index, the pan state and the screen stay as they were.
-    if (ws.moveToTrash(s.window.handle, path.c_str()) != TrashOutcome::Moved) return;
+    const TrashOutcome outcome = ws.moveToTrash(s.window.handle, path.c_str());
+    if (outcome != TrashOutcome::Moved && outcome != TrashOutcome::Deleted) return;
 
     list.names.erase(list.names.begin() + list.currentIndex);
     if (list.currentIndex == list.count()) --list.currentIndex;

@@ -172,6 +172,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w >/dev/null 2>&1 || true  # wineboot's server ends once idle: the next one persists
   echo "wine prefix made after $((SECONDS - started))s"
 fi
+# Two drives without a recycle bin, as Wine reports a drive's type from its registry: N: a network
+# share, R: a removable disk, each a folder of build-windows/wine-drives. Wine reads the types when
+# the prefix's services start, so they are written before the session begins, once per prefix.
+for drive in n:network r:removable; do
+  letter=${drive%%:*} kind=${drive#*:}
+  mkdir -p "$out/wine-drives/$kind"
+  ln -sfn "$out/wine-drives/$kind" "$WINEPREFIX/dosdevices/$letter:"
+done
+if ! grep -q '^"n:"="network"' "$WINEPREFIX/system.reg" || ! grep -q '^"r:"="floppy"' "$WINEPREFIX/system.reg"; then
+  wine reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKLM\Software\Wine\Drives' /v r: /d floppy /f </dev/null >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1 || true
+fi
 display_file=$(mktemp)
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
 desktop_xvfb=$!

@@ -1,9 +1,8 @@
-// The modal parts of the Win32 layer and the shell's services: message boxes, the open-file
-// dialog, the caption dialog built in memory from its template, the recycle bin, Tintor.
+// The modal parts of the Win32 layer and the start of a program: message boxes, the open-file
+// dialog, the caption dialog built in memory from its template, Tintor.
 #include "platform/win32/win32_window_system.h"
 
 #include <commdlg.h>
-#include <shellapi.h>
 
 #include <cstring>
 #include <string>
@@ -138,21 +137,6 @@ std::intptr_t Win32WindowSystem::dialogBox(std::string_view templateName, Dialog
     RunningDialog running(std::move(proc));
     return ::DialogBoxIndirectParamA(instance_, writer.data(), nullptr, dialogThunk,
                                      reinterpret_cast<LPARAM>(&running));
-}
-
-// The shell asks Yes/No itself and moves the file into the recycle bin; nothing is deleted
-// outright.
-TrashOutcome Win32WindowSystem::moveToTrash(WindowHandle owner, const char* path) {
-    std::string from(path);
-    from.append(2, '\0');  // the list of paths ends with an empty one
-    SHFILEOPSTRUCTA operation{};
-    operation.hwnd = hwndOf(owner);
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO;
-    int result = ::SHFileOperationA(&operation);
-    if (result != 0) return TrashOutcome::Failed;
-    return operation.fAnyOperationsAborted ? TrashOutcome::Declined : TrashOutcome::Moved;
 }
 
 // The program by its full path and the name as one quoted argument: no part of a name can

@@ -14,6 +14,11 @@
 
 namespace glimmora::win32 {
 
+// Whether the shell can move a file at `path` into a recycle bin: only a fixed drive keeps one
+// (never a network share, a removable drive, a disc or a RAM disk), and only where the shell
+// knows the bin there.
+bool keepsRecycleBin(const char* path);
+
 class Win32WindowSystem final : public WindowSystem {
 public:
     explicit Win32WindowSystem(HINSTANCE instance) : instance_(instance) {}

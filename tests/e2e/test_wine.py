@@ -16,6 +16,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -145,9 +146,24 @@ def case_strip_and_full_size_view(exe, prefix):
             v.wait_screen(lambda im: im.data == fitted.data, what="the fitted frame again")
 
 
+def dialog_texts(v):
+    """The texts of the visible dialogs and message boxes of the Wine server, as wine_probe reads
+    them: one list of the title and the controls' texts for each."""
+    result = subprocess.run(["wine", os.environ["GLIMMORA_TEST_WINE_PROBE"], "dialogs"], env=v.env,
+                            capture_output=True, timeout=60)
+    boxes = []
+    for line in result.stdout.decode(errors="replace").splitlines():
+        kind, _, text = line.partition(" ")
+        if kind == "dialog":
+            boxes.append([text])
+        elif kind == "text" and boxes:
+            boxes[-1].append(text.replace("\\n", "\n"))
+    return boxes
+
+
 def case_delete_moves_the_photo_to_the_trash(exe, prefix):
-    """Delete, answered Yes in the shell's own box, moves the file out of the folder into Wine's
-    trash and shows the next photo."""
+    """Delete asks the viewer's own question, once; Yes (the default button) moves the file out of
+    the folder into Wine's trash, with no second question, and shows the next photo."""
     with scratch() as folder:
         grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
         grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
@@ -163,8 +179,11 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             v.move(*AWAY)
             v.key("Delete")
             box = v.wait_window(count=2)[-1]
+            texts = dialog_texts(v)
+            check(len(texts) == 1 and "Move a.jpg to the Recycle Bin?" in texts[0], f"the question: {texts}")
             v.key("Return", window=box)  # Yes is the default button
             v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
+            check(len(v.windows()) == 1 and dialog_texts(v) == [], "a second question")
             check(sorted(os.listdir(folder)) == ["b.jpg"], f"the folder holds {os.listdir(folder)}")
             trash = os.path.join(v.home, ".local", "share", "Trash")
             check(os.path.isfile(os.path.join(trash, "files", "a.jpg")), "a.jpg is not in the trash")
@@ -173,6 +192,36 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             with open(os.path.join(trash, "info", "a.jpg.trashinfo")) as f:
                 info = f.read()
             check("Path=" + urllib.parse.quote(os.path.join(folder, "a.jpg")) + "\n" in info, f"a.jpg.trashinfo: {info!r}")
+
+
+def case_delete_where_no_recycle_bin_says_for_good(exe, prefix):
+    """On a drive Wine reports as a network share (N:) or a removable disk (R:), both made by
+    scripts/build-windows.sh, Delete's question says the photo will be deleted for good; No is
+    the default, and answered so the file stays and is still shown."""
+    for letter in ("N", "R"):
+        drive = os.path.realpath(os.path.join(prefix, "dosdevices", letter.lower() + ":"))
+        check(os.path.isdir(drive), f"drive {letter}: is not set up ({drive})")
+        with tempfile.TemporaryDirectory(dir=drive) as folder:
+            grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+            grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+            photo = letter + ":\\" + os.path.basename(folder) + "\\a.jpg"
+            with WineViewer(exe, prefix, None, settings={"Exif.dta": EXIF_IN}, start=False) as v:
+                v.args.append(photo)
+                v.start()
+                v.wait_window()
+                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what=f"{photo}")
+                v.move(*AWAY)
+                v.key("Delete")
+                box = v.wait_window(count=2)[-1]
+                texts = dialog_texts(v)
+                check(len(texts) == 1 and any("a.jpg cannot go to the Recycle Bin and will be deleted for good" in t
+                                              for t in texts[0]), f"the question on {letter}: {texts}")
+                v.key("Return", window=box)  # No is the default button
+                poll(lambda: len(v.windows()) == 1, 30, "the question to close")
+                check(sorted(os.listdir(folder)) == ["a.jpg", "b.jpg"], f"{letter}: the folder holds {os.listdir(folder)}")
+                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg still shown")
+                v.key("alt+F4")
+                check(v.wait_exit() == 0, "exit code")
 
 
 def case_too_long_path_is_refused(exe, prefix):
@@ -316,7 +365,8 @@ def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
         earlier, photos = os.path.join(folder, "earlier"), os.path.join(folder, "photos")
         os.makedirs(earlier)
         os.makedirs(photos)
-        grey_jpeg(os.path.join(photos, "a.jpg"), 200, 100, grey=200)
+        # Wider than the screen: fitted it leaves borders above and below, filled it covers all.
+        grey_jpeg(os.path.join(photos, "a.jpg"), 2 * WIDTH, WIDTH, grey=200)
         # An earlier version's settings: a caption field chosen (so no hint box), another last folder.
         with open(os.path.join(installed, "Exif.dta"), "wb") as f:
             f.write(EXIF_IN)
@@ -329,7 +379,7 @@ def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
                             install_dir=False) as v:
                 v.wait_window()
                 v.move(*AWAY)
-                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg fitted")
+                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(WIDTH, WIDTH // 2)), what="a.jpg fitted")
                 check(own_file("Glimmora.ini") == windows_path(earlier).encode(), "Glimmora.ini not taken over")
                 v.move(WIDTH // 2, 5)
                 v.wait_screen(lambda im: not im.all_near(BORDER, tol=1, box=(0, 0, WIDTH, STRIP_H)), what="the strip")

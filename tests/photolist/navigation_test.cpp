@@ -88,21 +88,27 @@ TEST(Navigation, EveryStepThatShowsAPhotoReloadsClearsTheTurnAndRepaints) {
     }
 }
 
-TEST(Deletion, TheShownPhotoGoesToTheTrashAndTheNextTakesItsPlace) {
-    Viewer v(5, 2);
-    deleteCurrentPhoto(*v.s, v.ws);
+// Moved into the trash, or deleted for good where the drive keeps none and the user agreed: the
+// photo has left the folder either way.
+TEST(Deletion, TheShownPhotoGoesAndTheNextTakesItsPlace) {
+    for (TrashOutcome outcome : {TrashOutcome::Moved, TrashOutcome::Deleted}) {
+        SCOPED_TRACE(outcome == TrashOutcome::Moved ? "moved" : "deleted");
+        Viewer v(5, 2);
+        v.ws.trashAnswers.push_back(outcome);
+        deleteCurrentPhoto(*v.s, v.ws);
 
-    EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p2.jpg")}));
-    EXPECT_EQ(v.s->list.count(), 4);
-    EXPECT_EQ(v.s->list.currentIndex, 2);
-    EXPECT_EQ(v.name(0), "p0.jpg");
-    EXPECT_EQ(v.name(1), "p1.jpg");
-    EXPECT_EQ(v.name(2), "p3.jpg");
-    EXPECT_EQ(v.name(3), "p4.jpg");
-    EXPECT_EQ(v.name(4), "");
-    EXPECT_EQ(v.s->reloadPending, 1);
-    // The confirmation is owned by the main window; the pause comes before the repaint.
-    EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"moveToTrash 1", "pause 1000", "invalidate 1"}));
+        EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath("/photos/p2.jpg")}));
+        EXPECT_EQ(v.s->list.count(), 4);
+        EXPECT_EQ(v.s->list.currentIndex, 2);
+        EXPECT_EQ(v.name(0), "p0.jpg");
+        EXPECT_EQ(v.name(1), "p1.jpg");
+        EXPECT_EQ(v.name(2), "p3.jpg");
+        EXPECT_EQ(v.name(3), "p4.jpg");
+        EXPECT_EQ(v.name(4), "");
+        EXPECT_EQ(v.s->reloadPending, 1);
+        // The confirmation is owned by the main window; the pause comes before the repaint.
+        EXPECT_EQ(v.ws.calls, (std::vector<std::string>{"moveToTrash 1", "pause 1000", "invalidate 1"}));
+    }
 }
 
 TEST(Deletion, DeletingTheLastPhotoShowsTheOneBefore) {
