@@ -17,6 +17,8 @@ test=(
   # colour tests: real ICC profiles (icc-profiles-free; ghostscript's set comes with imagemagick)
   icc-profiles-free ghostscript
   xauth libimage-exiftool-perl libjpeg-turbo-progs qt6-qpa-plugins x11-utils
+  # two monitors for the end-to-end tests: Xorg's dummy driver and xrandr (Xvfb reports one)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )

@@ -56,6 +56,21 @@ void updateClientRect(ViewerState& s, std::intptr_t lParam) {
     s.window.clientRect = Rect{0, 0, static_cast<int>(loWord(lParam)), static_cast<int>(hiWord(lParam))};
 }
 
+// A new scale, and perhaps a new monitor: a strip on show is made again at the new scale, and a
+// frame composed for another size is composed again, so that the photo keeps one photo pixel a
+// device pixel and fills the monitor it is on.
+void followScaleChange(ViewerState& s, WindowSystem& ws) {
+    if (s.window.strip.shown) {
+        removeMenuBar(s, ws);
+        createMenuBar(s, ws);
+    }
+    const Surface& frame = s.window.frameSurface;
+    if (frame && (frame.width != s.window.clientWidth() || frame.height != s.window.clientHeight())) {
+        s.reloadPending = true;
+    }
+    ws.invalidate(s.window.handle);
+}
+
 }  // namespace
 
 std::intptr_t defaultWindowProc(WindowSystem& ws, WindowHandle window, Msg message, std::uintptr_t wParam,
@@ -101,6 +116,9 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
         return 0;
     case Msg::MouseWheel:
         handleMouseWheel(s, ws, wheelTurn(wParam));
+        return 0;
+    case Msg::DpiChanged:
+        followScaleChange(s, ws);
         return 0;
     default:
         return defaultWindowProc(ws, window, message, wParam, lParam);

@@ -1,7 +1,9 @@
 #pragma once
-// The window system on Win32: the one popup window over the primary monitor, its messages handed
-// to the core's procedures with their own numbers, the strip as a subclassed STATIC control, the
-// common dialogs, the recycle bin and the start of Tintor. It holds no viewer logic.
+// The window system on Win32: the one popup window over the monitor under the pointer, its messages
+// handed to the core's procedures with their own numbers, the strip as a subclassed STATIC control,
+// the common dialogs, the recycle bin and the start of Tintor. It holds no viewer logic. The
+// program is aware of each monitor's scale (per-monitor v2): it draws in device pixels everywhere,
+// and follows a change of scale itself (WM_DPICHANGED).
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -19,9 +21,13 @@ namespace glimmora::win32 {
 // knows the bin there.
 bool keepsRecycleBin(const char* path);
 
+// The monitor under the pointer, in device pixels: the whole of it, taskbar included.
+RECT monitorUnderPointer();
+
 class Win32WindowSystem final : public WindowSystem {
 public:
     explicit Win32WindowSystem(HINSTANCE instance) : instance_(instance) {}
+    ~Win32WindowSystem() override;
     Win32WindowSystem(const Win32WindowSystem&) = delete;
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
@@ -56,6 +62,8 @@ private:
     static LRESULT CALLBACK subclassThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT mainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void putBackPresented(HDC dc) const;
+    // The font of the strip's text at the scale of `window`'s monitor, made once for each scale.
+    HFONT stripFont(HWND window);
 
     HINSTANCE instance_;
     HWND mainWindow_ = nullptr;
@@ -63,6 +71,8 @@ private:
     const Surface* presented_ = nullptr;
     // The core's procedures: the main window's, and those it installed on controls (the strip).
     WindowProcs procs_;
+    HFONT font_ = nullptr;
+    UINT fontDpi_ = 0;
 };
 
 }  // namespace glimmora::win32

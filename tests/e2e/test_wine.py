@@ -224,6 +224,25 @@ def case_delete_where_no_recycle_bin_says_for_good(exe, prefix):
                 check(v.wait_exit() == 0, "exit code")
 
 
+def case_window_covers_the_monitor_under_the_pointer(exe, prefix):
+    """Of the two monitors of Wine's desktop (scripts/build-windows.sh makes them), the window covers
+    the one the pointer is on when the program starts: the photo centred on it."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        for monitor in (1, 0):
+            left = WIDTH * monitor
+            box = (left + (WIDTH - 200) // 2, (HEIGHT - 100) // 2, left + (WIDTH + 200) // 2, (HEIGHT + 100) // 2)
+            with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}, monitors=2,
+                            pointer=(left + 500, 400)) as v:
+                window = v.wait_window()[0]
+                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2, box=box)
+                              and im.all_near(BORDER, tol=1, box=(left, 0, left + WIDTH, box[1])),
+                              what=f"a.jpg on monitor {monitor}")
+                check(v.geometry(window) == (left, 0, WIDTH, HEIGHT), f"window geometry {v.geometry(window)}")
+                v.key("alt+F4")
+                check(v.wait_exit() == 0, "exit code")
+
+
 def case_too_long_path_is_refused(exe, prefix):
     """A photo path longer than the A calls take is refused with a message and exit code 1, never
     cut: the folder's other photo, which a cut path would lead to, is never shown and no settings
