@@ -19,8 +19,7 @@ sudo_cmd=""
 
 # --- Packages ---
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nasm wine wine64 cmake ninja-build
-          googletest dpkg-dev xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xauth xdotool
-          imagemagick python3 nsis e2fsprogs)
+          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis e2fsprogs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -155,18 +154,17 @@ export WINEDEBUG=-all
 # with it, all with their output on /dev/null, before any test; and ended whatever happens.
 # The services include the desktop process (explorer.exe /desktop), which picks the graphics
 # driver for every program of the server: started with no X display, it picks none, and the next
-# program's windows are never made; and its screen's monitors are the monitors every program of
-# the server sees. It gets an X server of its own for the whole session, with two monitors of the
-# end-to-end tests' screen size side by side, as the harness makes them (tests/e2e/harness.py,
-# start_two_monitors: Xorg's dummy driver; Xvfb reports one monitor). The tests show their windows
-# on screens of their own, on the first monitor unless a test puts the pointer on the second.
+# program's windows are never made; and its screen's size is the screen size every program of
+# the server sees. It gets an X server of its own for the whole session, of the size of the
+# end-to-end tests' screens (tests/e2e/test_wine.py), which show their windows on screens of
+# their own. (Wine 8 sees one monitor on Xorg's dummy driver too: it reports no RandR provider.)
 wineserver -k >/dev/null 2>&1 || true   # a server left by an earlier run or by wineboot
 wineserver -w >/dev/null 2>&1 || true
-desktop_x=""
+desktop_xvfb=""
 end_session() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-  [ -z "$desktop_x" ] || kill "$desktop_x" 2>/dev/null || true
+  [ -z "$desktop_xvfb" ] || kill "$desktop_xvfb" 2>/dev/null || true
 }
 trap end_session EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -187,9 +185,13 @@ if ! grep -q '^"n:"="network"' "$WINEPREFIX/system.reg" || ! grep -q '^"r:"="flo
   wine reg add 'HKLM\Software\Wine\Drives' /v r: /d floppy /f </dev/null >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1 || true
 fi
-mkdir -p "$out/desktop-x"
-read -r desktop_x desktop_display < <(python3 "$root/tests/e2e/harness.py" two-monitors 1024 768 "$out/desktop-x")
-[ -n "${desktop_display:-}" ] || { echo "the desktop's X server did not start (see $out/desktop-x/xorg.log)" >&2; exit 1; }
+display_file=$(mktemp)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
+desktop_xvfb=$!
+for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.1; done
+desktop_display=":$(tr -d '\n' <"$display_file")"
+rm -f "$display_file"
+[ "$desktop_display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
 wineserver -p </dev/null >/dev/null 2>&1
 DISPLAY="$desktop_display" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # Each run keeps its ctest logs (every test's whole output) in build-windows/test-logs/RUN; a

@@ -38,9 +38,6 @@ that, and then look.
 
 Run as a script, it takes one screenshot of a program's first frame (used by run-viewer.sh):
     python3 harness.py screenshot OUT.png WIDTHxHEIGHT PROGRAM [ARGS...]
-or starts an X server of two monitors that outlives it, printing its process id and display
-(used by build-windows.sh for Wine's desktop):
-    python3 harness.py two-monitors WIDTH HEIGHT FOLDER
 """
 
 import contextlib
@@ -206,16 +203,15 @@ def _stop(process, grace=3.0):
         process.wait()
 
 
-def _start_x_server(argv, timeout=20, detached=False):
+def _start_x_server(argv, timeout=20):
     """Starts an X server (argv without its display) on a free display; returns (process, ":N").
-    It ends with this process unless `detached`."""
+    It ends with this process."""
     _end_on_sigterm()
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         argv + ["-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL if detached else subprocess.PIPE,
-        preexec_fn=None if detached else _die_with_parent, start_new_session=detached)
+        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+        preexec_fn=_die_with_parent)
     os.close(write_end)
     try:
         text, deadline = b"", time.monotonic() + timeout
@@ -225,8 +221,7 @@ def _start_x_server(argv, timeout=20, detached=False):
                 raise HarnessError(f"timed out waiting for {argv[0]} to name its display")
             piece = os.read(read_end, 64)
             if not piece:
-                said = process.stderr.read().decode(errors="replace")[-500:] if process.stderr else ""
-                raise HarnessError(f"{argv[0]} ended: " + said)
+                raise HarnessError(f"{argv[0]} ended: " + process.stderr.read().decode(errors="replace")[-500:])
             text += piece
     except BaseException:
         _stop(process)
@@ -264,17 +259,17 @@ EndSection
 """
 
 
-def start_two_monitors(width, height, folder, timeout=30, detached=False):
+def start_two_monitors(width, height, folder, timeout=30):
     """Starts an X server with two monitors of width x height side by side, the first (left) the
     primary, on a screen 2 * width wide; its configuration and log go into `folder`. The size must be
     one of the dummy driver's modes (1024x768 is). Returns (process, ":N"); the server ends with
-    this process unless `detached`."""
+    this process."""
     conf = os.path.join(folder, "xorg-two-monitors.conf")
     with open(conf, "w") as f:
         f.write(_TWO_MONITORS_CONF.format(width=2 * width, height=height,
                                           video_ram=(2 * width * height * 4) // 1024 + 1024))
     process, display = _start_x_server(["Xorg", "-config", conf, "-logfile", os.path.join(folder, "xorg.log"),
-                                        "-novtswitch", "-sharevts"], timeout, detached)
+                                        "-novtswitch", "-sharevts"], timeout)
     mode = f"{width}x{height}"
     env = dict(os.environ, DISPLAY=display)
     try:
@@ -543,11 +538,5 @@ def _screenshot_main(argv):
 if __name__ == "__main__":
     if len(sys.argv) >= 5 and sys.argv[1] == "screenshot":
         sys.exit(_screenshot_main(sys.argv[2:]))
-    if len(sys.argv) == 5 and sys.argv[1] == "two-monitors":
-        # For scripts: the server keeps running after this; prints "PID :N".
-        size, folder = sys.argv[2] + "x" + sys.argv[3], sys.argv[4]
-        server, name = start_two_monitors(int(sys.argv[2]), int(sys.argv[3]), folder, detached=True)
-        print(server.pid, name)
-        sys.exit(0)
     sys.stderr.write(__doc__)
     sys.exit(2)

@@ -224,25 +224,6 @@ def case_delete_where_no_recycle_bin_says_for_good(exe, prefix):
                 check(v.wait_exit() == 0, "exit code")
 
 
-def case_window_covers_the_monitor_under_the_pointer(exe, prefix):
-    """Of the two monitors of Wine's desktop (scripts/build-windows.sh makes them), the window covers
-    the one the pointer is on when the program starts: the photo centred on it."""
-    with scratch() as folder:
-        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
-        for monitor in (1, 0):
-            left = WIDTH * monitor
-            box = (left + (WIDTH - 200) // 2, (HEIGHT - 100) // 2, left + (WIDTH + 200) // 2, (HEIGHT + 100) // 2)
-            with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}, monitors=2,
-                            pointer=(left + 500, 400)) as v:
-                window = v.wait_window()[0]
-                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2, box=box)
-                              and im.all_near(BORDER, tol=1, box=(left, 0, left + WIDTH, box[1])),
-                              what=f"a.jpg on monitor {monitor}")
-                check(v.geometry(window) == (left, 0, WIDTH, HEIGHT), f"window geometry {v.geometry(window)}")
-                v.key("alt+F4")
-                check(v.wait_exit() == 0, "exit code")
-
-
 def case_too_long_path_is_refused(exe, prefix):
     """A photo path longer than the A calls take is refused with a message and exit code 1, never
     cut: the folder's other photo, which a cut path would lead to, is never shown and no settings
@@ -263,6 +244,27 @@ def case_too_long_path_is_refused(exe, prefix):
             v.key("Return", window=box)
             check(v.wait_exit() == 1, "exit code 1")
             check(v.settings_file("Glimmora.ini") is None, "no last folder written")
+
+
+def case_long_cyrillic_path_is_shown(exe, prefix):
+    """A photo whose path is about 200 characters, 160 of them Cyrillic (about 350 bytes of UTF-8,
+    more than MAX_PATH bytes), is shown, and its folder saved as the last one."""
+    with scratch() as folder:
+        word = "\u0444\u043e\u0442\u043e\u0433\u0440\u0430\u0444\u0438\u044f"  # ten letters
+        photos = os.path.join(folder, word * 8, word * 8)  # Linux takes 255 bytes a name: two names
+        os.makedirs(photos)
+        photo = os.path.join(photos, "a.jpg")
+        grey_jpeg(photo, 200, 100, grey=200)
+        path = windows_path(photo)
+        check(170 < len(path) < 259 and len(path.encode()) > 300, f"{len(path)} characters, {len(path.encode())} bytes")
+        with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window()
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="the photo")
+            v.move(*AWAY)
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code")
+            saved = v.settings_file("Glimmora.ini")
+            check(saved == windows_path(photos).encode(), f"Glimmora.ini {saved!r}")
 
 
 def case_start_without_a_photo_asks_in_the_last_folder(exe, prefix):

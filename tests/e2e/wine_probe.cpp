@@ -2,7 +2,6 @@
 // viewer runs in:
 //   wine_probe dialogs    every visible dialog and message box: a line "dialog TITLE", then a line
 //                         "text TEXT" for each of its controls that has text (line breaks as \n)
-//   wine_probe monitors   a line "monitor LEFT TOP RIGHT BOTTOM" for each monitor, the primary first
 //   wine_probe drive ROOT the drive type GetDriveType reports for ROOT ("N:\"): its number
 // Text is written as UTF-8.
 #include <windows.h>
@@ -47,31 +46,15 @@ BOOL CALLBACK printDialog(HWND window, LPARAM) {
     return TRUE;
 }
 
-BOOL CALLBACK printMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM primaryPass) {
-    MONITORINFO info{};
-    info.cbSize = sizeof info;
-    if (!::GetMonitorInfoW(monitor, &info)) return TRUE;
-    if (((info.dwFlags & MONITORINFOF_PRIMARY) != 0) == (primaryPass != 0)) {
-        std::printf("monitor %ld %ld %ld %ld\n", info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
-                    info.rcMonitor.bottom);
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Device pixels, as the viewer sees them.
-    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     if (argc == 2 && std::strcmp(argv[1], "dialogs") == 0) {
         ::EnumWindows(printDialog, 0);
-    } else if (argc == 2 && std::strcmp(argv[1], "monitors") == 0) {
-        ::EnumDisplayMonitors(nullptr, nullptr, printMonitor, 1);
-        ::EnumDisplayMonitors(nullptr, nullptr, printMonitor, 0);
     } else if (argc == 3 && std::strcmp(argv[1], "drive") == 0) {
         std::printf("drive %u\n", ::GetDriveTypeA(argv[2]));
     } else {
-        std::fputs("usage: wine_probe dialogs | monitors | drive ROOT\n", stderr);
+        std::fputs("usage: wine_probe dialogs | drive ROOT\n", stderr);
         return 2;
     }
     std::fflush(stdout);
