@@ -28,6 +28,9 @@ enum class Msg : std::uint32_t {
     LButtonUp = 0x0202,
     RButtonDown = 0x0204,
     MouseWheel = 0x020A,
+    // The scale of the window's monitor changed, or the window went to a monitor of another scale;
+    // the window already covers its monitor and has had its Size.
+    DpiChanged = 0x02E0,
 };
 
 // Virtual-key codes of the keys the viewer binds (Key::Right), the numbers Win32 gives them. Names

@@ -12,13 +12,24 @@
 
 namespace glimmora::os {
 
-// A photo's name with its terminator: a Linux name has at most 255 bytes, a Windows one 259.
+// Names and paths are UTF-8 on both platforms, but each system counts their length its own way:
+// Linux in bytes, Windows in UTF-16 characters (a Cyrillic letter is one character and two bytes,
+// a Chinese one one character and three bytes). The limits below are in the system's own unit;
+// pathLength measures a string in it. Buffers of bytes use kPathBytes and kNameBytes.
+//
+// A photo's name with its terminator: a Linux name has at most 255 bytes, a Windows one 259
+// characters.
 inline constexpr int kNameSize = 260;
-// The platform's longest path with its terminator: Windows's `A` calls take no longer one.
+// The platform's longest path with its terminator: Windows's `A` calls take no longer one
+// (MAX_PATH characters, whatever bytes they need in UTF-8).
 #ifdef _WIN32
 inline constexpr int kPathSize = 260;
+// The UTF-8 bytes one unit of length may take: a UTF-16 character is at most three (a pair of
+// them, a character beyond the first plane, four).
+inline constexpr int kBytesPerUnit = 3;
 #else
 inline constexpr int kPathSize = 4096;
+inline constexpr int kBytesPerUnit = 1;
 #endif
 // Whether the file system takes names that differ only in ASCII letter case as one name (NTFS
 // does; Linux file systems hold "a.jpg" and "A.JPG" as two files).
@@ -27,6 +38,18 @@ inline constexpr bool kNamesIgnoreCase = true;
 #else
 inline constexpr bool kNamesIgnoreCase = false;
 #endif
+// Bytes of a buffer that holds the longest path, or name, with its terminator.
+inline constexpr int kPathBytes = (kPathSize - 1) * kBytesPerUnit + 1;
+inline constexpr int kNameBytes = (kNameSize - 1) * kBytesPerUnit + 1;
+
+// The length of a path or name in the system's unit: bytes on Linux, UTF-16 characters on
+// Windows (a byte that is not UTF-8 counts as one, as the system takes it).
+std::size_t pathLength(std::string_view path);
+// The unit of pathLength, as messages name it: "bytes" or "characters".
+extern const char* const pathLengthUnit;
+// True when the system takes `path` as a path, or `name` as a name, for its length.
+inline bool fitsPath(std::string_view path) { return pathLength(path) < std::size_t(kPathSize); }
+inline bool fitsName(std::string_view name) { return pathLength(name) < std::size_t(kNameSize); }
 
 // An open file; closes itself. Reads as false when the open failed. It holds the system's own
 // handle: a file descriptor, or a Windows HANDLE (-1 is none on both).
@@ -149,11 +172,14 @@ extern const char* const executableSuffix;
 // The folder holding the running executable, without a trailing separator (the root excepted);
 // empty when unknown.
 std::string executableFolder();
-// This platform's own place for the settings folder, whether it exists or not; empty when it has
-// none. Linux: $XDG_CONFIG_HOME/glimmora (when absolute), else $HOME/.config/glimmora (a relative
-// $HOME taken from the current directory). Windows: the install folder that the registry value
-// HKEY_LOCAL_MACHINE "Software\Glimmora" "Install_Dir" names, else %APPDATA%\Glimmora.
-// settings/install_folder.cpp decides which folder the viewer uses.
+// This platform's own place for the user's settings folder, whether it exists or not; empty when
+// it has none. Linux: $XDG_CONFIG_HOME/glimmora (when absolute), else $HOME/.config/glimmora (a
+// relative $HOME taken from the current directory). Windows: %APPDATA%\Glimmora, the user's own
+// roaming folder. settings/install_folder.cpp decides which folder the viewer uses.
 std::string platformSettingsFolder();
+// The folder the program was installed into, where earlier versions kept their settings; empty
+// when none is recorded. Windows: the registry value "Software\Glimmora" "Install_Dir" of
+// HKEY_LOCAL_MACHINE, else of HKEY_CURRENT_USER (an install for one user). Linux: always empty.
+std::string installedFolder();
 
 }  // namespace glimmora::os

@@ -119,12 +119,12 @@ bool writeBytes(const File& file, const void* from, std::size_t size) {
 }
 
 std::string currentDirectory() {
-    char here[kPathSize];
+    char here[kPathBytes];
     return ::getcwd(here, sizeof here) ? std::string(here) : std::string();
 }
 
 std::string enterableFolder(std::string_view path) {
-    if (!isAbsolutePath(path) || path.size() >= std::size_t(kPathSize)) return {};
+    if (!isAbsolutePath(path) || !fitsPath(path)) return {};
     const std::string given(path);
     char resolved[PATH_MAX];
     if (::realpath(given.c_str(), resolved) == nullptr) return {};
@@ -208,6 +208,10 @@ PathSplit splitPath(std::string_view path) {
 
 const char* const executableSuffix = "";
 
+std::size_t pathLength(std::string_view path) { return path.size(); }
+
+const char* const pathLengthUnit = "bytes";
+
 void printErrorLine(std::string_view line) {
     std::string text(line);
     text += '\n';
@@ -280,9 +284,9 @@ std::intptr_t startProgram(const char* program, const char* argument, const char
 }
 
 std::string absoluteFrom(std::string_view base, std::string_view path) {
-    std::array<char, kPathSize> joined{};
-    if (isAbsolutePath(path)) return path.size() < joined.size() ? std::string(path) : std::string();
-    if (!isAbsolutePath(base) || !joinPath(joined, base, path)) return {};
+    std::array<char, kPathBytes> joined{};
+    if (isAbsolutePath(path)) return fitsPath(path) ? std::string(path) : std::string();
+    if (!isAbsolutePath(base) || !joinPath(joined, base, path) || !fitsPath(joined.data())) return {};
     return joined.data();
 }
 
@@ -294,5 +298,8 @@ std::string platformSettingsFolder() {
     const std::string base = absoluteFrom(currentDirectory(), home);
     return base.empty() ? std::string() : absoluteFrom(base, ".config/glimmora");
 }
+
+// Nothing installs Glimmora into a folder of its own that kept settings.
+std::string installedFolder() { return {}; }
 
 }  // namespace glimmora::os

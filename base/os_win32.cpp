@@ -1,17 +1,21 @@
 // The OS module on Windows. Names and paths are the `A` calls' bytes, which the program's manifest
-// makes UTF-8; a path longer than MAX_PATH is refused by those calls, never cut here.
+// makes UTF-8. Those calls take paths of up to MAX_PATH UTF-16 characters, whatever bytes they need,
+// so every buffer here holds that many characters in UTF-8 (kPathBytes) and every limit counts
+// characters; a longer path is refused, never cut.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <cwchar>
 
 #include "base/name_order.h"
 #include "base/os.h"
@@ -29,7 +33,35 @@ File fileOf(HANDLE handle) {
 // ReadFile and WriteFile move at most a DWORD at a time.
 DWORD chunkOf(std::size_t remaining) { return remaining > 0x40000000u ? 0x40000000u : DWORD(remaining); }
 
+// UTF-8 and UTF-16, for the few calls that have no `A` form fit for UTF-8 names. Bytes that are not
+// UTF-8 become U+FFFD, as the system reads them.
+std::wstring wideOf(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+std::string utf8Of(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(std::size_t(length > 0 ? length : 0), '\0');
+    if (length > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
 }  // namespace
+
+std::size_t pathLength(std::string_view path) {
+    if (path.empty()) return 0;
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), int(std::min<std::size_t>(path.size(), 0x7FFFFFFF)),
+                                             nullptr, 0);
+    // Counted as the bytes they are should the system not measure them (nothing is shorter).
+    return length > 0 ? std::size_t(length) : path.size();
+}
+
+const char* const pathLengthUnit = "characters";
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -120,7 +152,7 @@ bool writeBytes(const File& file, const void* from, std::size_t size) {
 }
 
 std::string currentDirectory() {
-    char here[kPathSize];
+    char here[kPathBytes];
     // The length without the terminator when it fit; the room needed (terminator included) when not.
     const DWORD length = ::GetCurrentDirectoryA(DWORD(sizeof here), here);
     if (length == 0 || length >= sizeof here) return {};
@@ -163,17 +195,19 @@ bool makeDirectories(const std::string& path) {
     return isDirectory(path.c_str());
 }
 
+// The search speaks UTF-16: the `A` form's record holds a name of 259 bytes at most, a third of
+// what a name may take in UTF-8.
 std::vector<std::string> namesIn(const std::string& folder, const std::function<bool(std::string_view)>& keep) {
     std::vector<std::string> names;
-    char pattern[kPathSize];
-    if (!joinPath(pattern, folder, "*")) return names;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = ::FindFirstFileA(pattern, &found);
+    char pattern[kPathBytes];
+    if (!joinPath(pattern, folder, "*") || !fitsPath(pattern)) return names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(wideOf(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        std::string_view name(found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName));
-        if (name != "." && name != ".." && keep(name)) names.emplace_back(name);
-    } while (::FindNextFileA(search, &found));
+        const std::string name = utf8Of(std::wstring_view(found.cFileName, ::wcsnlen(found.cFileName, MAX_PATH)));
+        if (name != "." && name != ".." && keep(name)) names.push_back(name);
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return names;
 }
@@ -254,7 +288,7 @@ bool processRuns(DWORD pid) {
 void removeStaleTemporaries(std::string_view path) {
     const std::string_view folder = folderOf(path);
     const std::string_view base = nameOf(path);
-    char pattern[kPathSize];
+    char pattern[kPathBytes];
     if (folder.empty() || base.empty() || !joinPath(pattern, folder, std::string(base) + ".*.new")) return;
     WIN32_FIND_DATAA found{};
     HANDLE search = ::FindFirstFileA(pattern, &found);
@@ -264,7 +298,7 @@ void removeStaleTemporaries(std::string_view path) {
         const std::string_view name(found.cFileName, ::strnlen(found.cFileName, sizeof found.cFileName));
         const std::optional<DWORD> pid = temporaryOwner(name, base);
         if (!pid || (found.dwFileAttributes & kNotPlain) || processRuns(*pid)) continue;
-        char stale[kPathSize];
+        char stale[kPathBytes];
         if (joinPath(stale, folder, name)) ::DeleteFileA(stale);
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
@@ -295,54 +329,54 @@ bool replaceFile(const char* path, const void* bytes, std::size_t size) {
 }
 
 std::string executableFolder() {
-    char path[MAX_PATH];
-    DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH) return {};  // a cut name would be some other folder
+    char path[kPathBytes];
+    DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return {};  // a cut name would be some other folder
     return std::string(folderOf(std::string_view(path, n)));
 }
 
 namespace {
 
-// The install folder the installer recorded; empty when there is none or it is not a usable
-// path (an empty string, not a string, longer than a path may be).
-std::string registryInstallFolder() {
+// The install folder the installer recorded under `root`; empty when there is none or it is not a
+// usable path (an empty string, not a string, longer than a path may be).
+std::string registryInstallFolder(HKEY root) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        return {};
-    }
-    char value[MAX_PATH + 1] = {};
+    if (::RegOpenKeyExA(root, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
+    char value[kPathBytes + 1] = {};
     DWORD type = 0;
-    DWORD size = MAX_PATH;  // the value's bytes, its terminator included, must fit a path
+    DWORD size = kPathBytes;  // the value's bytes, its terminator included, must fit a path
     LONG result = ::RegQueryValueExA(key, "Install_Dir", nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     ::RegCloseKey(key);
     if (result != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return {};
     // A stored string need not end in a terminator: take the bytes the registry gave, no more.
-    return std::string(value, ::strnlen(value, size));
+    std::string folder(value, ::strnlen(value, size));
+    return fitsPath(folder) ? folder : std::string();
 }
 
 std::string appDataFolder() {
     const char* appData = std::getenv("APPDATA");
     if (appData && isAbsolutePath(appData)) return appData;
-    char folder[MAX_PATH] = {};
-    if (::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return {};
-    return folder;
+    wchar_t folder[MAX_PATH] = {};
+    if (::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return {};
+    return utf8Of(std::wstring_view(folder, ::wcsnlen(folder, MAX_PATH)));
 }
 
 // `path` as the system names it in full: "." and ".." resolved, a relative one taken from the
 // current directory. Empty when it does not fit.
 std::string fullPath(const std::string& path) {
-    char full[MAX_PATH];
-    const DWORD n = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) return {};
-    return std::string(full, n);
+    char full[kPathBytes];
+    const DWORD n = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full) return {};
+    std::string named(full, n);
+    return fitsPath(named) ? named : std::string();
 }
 
 }  // namespace
 
 std::string absoluteFrom(std::string_view base, std::string_view path) {
-    char joined[kPathSize];
-    if (isAbsolutePath(path)) return path.size() < sizeof joined ? std::string(path) : std::string();
-    if (!isAbsolutePath(base) || !joinPath(joined, base, path)) return {};
+    char joined[kPathBytes];
+    if (isAbsolutePath(path)) return fitsPath(path) ? std::string(path) : std::string();
+    if (!isAbsolutePath(base) || !joinPath(joined, base, path) || !fitsPath(joined)) return {};
     return joined;
 }
 
@@ -354,11 +388,18 @@ std::string enterableFolder(std::string_view path) {
     return !folder.empty() && isDirectory(folder.c_str()) ? folder : std::string();
 }
 
+// The user's own folder: an install folder under Program Files is not the user's to write, and a
+// 64-bit program is given no virtual store in its place.
 std::string platformSettingsFolder() {
-    std::string folder = registryInstallFolder();
-    if (!folder.empty()) return folder;
     const std::string appData = appDataFolder();
     return appData.empty() ? std::string() : absoluteFrom(appData, "Glimmora");
+}
+
+// An install for every user records its folder under HKEY_LOCAL_MACHINE, one for a single user
+// under HKEY_CURRENT_USER.
+std::string installedFolder() {
+    std::string folder = registryInstallFolder(HKEY_LOCAL_MACHINE);
+    return folder.empty() ? registryInstallFolder(HKEY_CURRENT_USER) : folder;
 }
 
 }  // namespace glimmora::os

@@ -35,7 +35,9 @@ public:
 // A dialog procedure: the dialog's controls, the message (InitDialog or Command) and wParam.
 using DialogProc = std::function<std::intptr_t(DialogControls&, Msg, std::uintptr_t)>;
 
-enum class TrashOutcome { Moved, Declined, Failed };
+// Moved: into the trash. Deleted: removed for good where the file's drive keeps no trash, after
+// the question said so and the user agreed. Declined and Failed leave the file where it was.
+enum class TrashOutcome { Moved, Deleted, Declined, Failed };
 enum class RestoreOutcome {
     Restored,   // back at its path, gone from the trash with its record there
     NameTaken,  // its path names another file now; both are left as they are
@@ -121,9 +123,12 @@ public:
     virtual std::intptr_t dialogBox(std::string_view templateName, DialogProc proc) = 0;
 
     // --- Shell and processes ---
-    // Asks "Move NAME to the trash?" and moves the one file `path` names into the desktop's trash
-    // (the recycle bin); never deletes. When moved, `item` names where the file went (the trash's
-    // files/ entry, or the recycle bin's own name for it), for restoreFromTrash.
+    // Asks "Move NAME to the trash?" (once) and moves the one file `path` names into the desktop's
+    // trash (the recycle bin). Where the file's drive keeps no trash (Windows: a network share, a
+    // removable drive) the question says instead that it will be deleted for good, with No the
+    // default; only a Yes to that deletes (Deleted). Nothing is ever deleted the user was not told
+    // of. When moved, `item` names where the file went (the trash's files/ entry, or the recycle
+    // bin's own name for it), for restoreFromTrash.
     virtual TrashOutcome moveToTrash(WindowHandle owner, const char* path, std::string& item) = 0;
     // Moves the file that moveToTrash put at `item` back to `path`, which its record in the trash
     // must name, and removes that record. Never replaces a file: a taken path is NameTaken.

@@ -43,7 +43,7 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
     if (s.list.holds(s.list.currentIndex)) {
         const std::string name(s.list.currentName());
         std::string folder = os::executableFolder();
-        std::array<char, os::kPathSize> program{};
+        std::array<char, os::kPathBytes> program{};
         const std::string programName = std::string("Tintor") + os::executableSuffix;
         bool started = !folder.empty() && os::joinPath(program, folder, programName) &&
                        ws.startDetached(program.data(), name.c_str(), s.list.folder.c_str());

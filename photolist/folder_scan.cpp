@@ -62,17 +62,28 @@ bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 // Asks for a photo in the open-file dialog, proposing startPath in `initialFolder`; the chosen full
-// path replaces startPath. False when the dialog was cancelled, or never set up, or chose a path
-// too long to be a path (refused, never cut).
+// path replaces startPath. False when the dialog was cancelled or never set up. A path too long
+// to be a path is refused, never cut, and never taken for a cancel: the user is told, and asked
+// again.
 bool askForPhoto(ViewerState& s, WindowSystem& ws, const std::string& initialFolder) {
     if (!s.startUp.openDialog.filled) return false;
-    std::string chosen = ws.openFileDialog({s.startUp.openDialog.owner, initialFolder, s.startUp.startPath});
-    if (chosen.empty() || chosen.size() + 1 > std::size_t(kPathSize)) return false;
-    s.startUp.startPath = std::move(chosen);
-    return true;
+    for (;;) {
+        std::string chosen = ws.openFileDialog({s.startUp.openDialog.owner, initialFolder, s.startUp.startPath});
+        if (chosen.empty()) return false;
+        if (os::fitsPath(chosen)) {
+            s.startUp.startPath = std::move(chosen);
+            return true;
+        }
+        ws.messageBox(s.startUp.openDialog.owner, pathTooLongText(), "Glimmora");
+    }
 }
 
 }  // namespace
+
+std::string pathTooLongText() {
+    return "The photo path is longer than a path can be (" + std::to_string(kPathSize - 1) + " " +
+           os::pathLengthUnit + ").";
+}
 
 void startFromCommandLine(ViewerState& s) {
     const std::string typed = s.startUp.startPath;
@@ -107,7 +118,7 @@ void scanFolder(ViewerState& s) {
     ++list.generation;
     // A name longer than a name can be is not listed: it could not be shown whole on the strip.
     list.names = os::namesIn(list.folder, [](std::string_view name) {
-        return name.size() + 1 <= std::size_t(kNameSize) && photoGroupOf(name) != PhotoGroup::None;
+        return os::fitsName(name) && photoGroupOf(name) != PhotoGroup::None;
     });
     // The groups are told apart once a name, then each is sorted by name alone: the order of
     // listedBefore at a fraction of its cost on a large folder.

@@ -59,10 +59,12 @@ void deleteCurrentPhoto(ViewerState& s, WindowSystem& ws) {
 
     // Declined or failed: the list, the index, the pan state and the screen stay as they were.
     std::string item;
-    if (ws.moveToTrash(s.window.handle, path.c_str(), item) != TrashOutcome::Moved) return;
+    const TrashOutcome outcome = ws.moveToTrash(s.window.handle, path.c_str(), item);
+    if (outcome != TrashOutcome::Moved && outcome != TrashOutcome::Deleted) return;
 
     list.names.erase(list.names.begin() + list.currentIndex);
-    rememberTrashed(s, path, std::move(item), list.currentIndex);
+    // Only the trash gives a photo back: one deleted for good is not remembered for Ctrl+Z.
+    if (outcome == TrashOutcome::Moved) rememberTrashed(s, path, std::move(item), list.currentIndex);
     if (list.currentIndex == list.count()) --list.currentIndex;
     ++list.generation;  // a photo decoded ahead named a place in the old list
 

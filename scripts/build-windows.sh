@@ -19,7 +19,7 @@ sudo_cmd=""
 
 # --- Packages ---
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nasm wine wine64 cmake ninja-build
-          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis)
+          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis e2fsprogs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -157,7 +157,7 @@ export WINEDEBUG=-all
 # program's windows are never made; and its screen's size is the screen size every program of
 # the server sees. It gets an X server of its own for the whole session, of the size of the
 # end-to-end tests' screens (tests/e2e/test_wine.py), which show their windows on screens of
-# their own.
+# their own. (Wine 8 sees one monitor on Xorg's dummy driver too: it reports no RandR provider.)
 wineserver -k >/dev/null 2>&1 || true   # a server left by an earlier run or by wineboot
 wineserver -w >/dev/null 2>&1 || true
 desktop_xvfb=""
@@ -172,6 +172,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w >/dev/null 2>&1 || true  # wineboot's server ends once idle: the next one persists
   echo "wine prefix made after $((SECONDS - started))s"
 fi
+# Two drives without a recycle bin, as Wine reports a drive's type from its registry: N: a network
+# share, R: a removable disk, each a folder of build-windows/wine-drives. Wine reads the types when
+# the prefix's services start, so they are written before the session begins, once per prefix.
+for drive in n:network r:removable; do
+  letter=${drive%%:*} kind=${drive#*:}
+  mkdir -p "$out/wine-drives/$kind"
+  ln -sfn "$out/wine-drives/$kind" "$WINEPREFIX/dosdevices/$letter:"
+done
+if ! grep -q '^"n:"="network"' "$WINEPREFIX/system.reg" || ! grep -q '^"r:"="floppy"' "$WINEPREFIX/system.reg"; then
+  wine reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f </dev/null >/dev/null 2>&1
+  wine reg add 'HKLM\Software\Wine\Drives' /v r: /d floppy /f </dev/null >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1 || true
+fi
 display_file=$(mktemp)
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
 desktop_xvfb=$!
@@ -181,10 +194,22 @@ rm -f "$display_file"
 [ "$desktop_display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
 wineserver -p </dev/null >/dev/null 2>&1
 DISPLAY="$desktop_display" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+# Each run keeps its ctest logs (every test's whole output) in build-windows/test-logs/RUN; a
+# failure names them.
+logs="$out/test-logs/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$logs"
 status=0
+run_ctest() {  # run_ctest NAME ARGS...
+  local name=$1
+  shift
+  if ! (cd "$out/glimmora" && ctest --output-on-failure --output-log "$logs/$name.log" "$@"); then
+    status=1
+    echo "windows $name tests failed: the whole log is $logs/$name.log" >&2
+  fi
+}
 # The unit tests side by side, then the programs on screen one at a time: Wine keeps one
 # foreground window for all the programs of a server.
-(cd "$out/glimmora" && ctest --output-on-failure -j2 -L unit) || status=1
-(cd "$out/glimmora" && ctest --output-on-failure -L e2e) || status=1
+run_ctest unit -j2 -L unit
+run_ctest e2e -L e2e
 echo "windows tests done after $((SECONDS - started))s"
 exit $status

@@ -28,6 +28,8 @@ test=(
   xclip  # the path Ctrl+C copies, read back from the X clipboard
   # the viewer on a headless Wayland compositor: sway, keys typed by wtype, screenshots by grim
   sway wtype grim
+  # two monitors for the end-to-end tests: Xorg's dummy driver and xrandr (Xvfb reports one)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # packaging checks: the .deb's dependencies, desktop entry, AppStream data, man page, icon renders
   dpkg-dev desktop-file-utils appstream groff-base librsvg2-bin
 )

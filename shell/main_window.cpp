@@ -50,7 +50,9 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     // The folder viewed; before any was entered (the start-up dialog cancelled), the last one as
     // it was read.
     const std::string& folder = s.list.folder.empty() ? s.settings.lastFolder : s.list.folder;
+    // A failed save is told on standard error (saveSettings names the file), never dropped unseen.
     if (!s.settings.installDir.empty()) saveSettings(s.settings, folder, s.view.fillScreen);
+    else os::printErrorLine("glimmora: cannot save the settings: no settings folder could be had or made");
     ws.postQuitMessage(s.exitCode);
 }
 
@@ -94,6 +96,21 @@ void mouseMove(ViewerState& s, WindowSystem& ws, std::intptr_t lParam) {
         ws.invalidate(s.window.handle);
     }
     handleMouseMove(s, ws, lParam);
+}
+
+// A new scale, and perhaps a new monitor: a strip on show is made again at the new scale, and a
+// frame composed for another size is composed again, so that the photo keeps one photo pixel a
+// device pixel and fills the monitor it is on.
+void followScaleChange(ViewerState& s, WindowSystem& ws) {
+    if (s.window.strip.shown) {
+        removeMenuBar(s, ws);
+        createMenuBar(s, ws);
+    }
+    const Surface& frame = s.window.frameSurface;
+    if (frame && (frame.width != s.window.clientWidth() || frame.height != s.window.clientHeight())) {
+        s.reloadPending = true;
+    }
+    ws.invalidate(s.window.handle);
 }
 
 }  // namespace
@@ -155,6 +172,9 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
         return 0;
     case Msg::Timer:
         if (wParam == std::uintptr_t(kHintTimer)) dismissHint(s, ws);
+        return 0;
+    case Msg::DpiChanged:
+        followScaleChange(s, ws);
         return 0;
     default:
         return defaultWindowProc(ws, window, message, wParam, lParam);

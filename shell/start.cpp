@@ -2,6 +2,7 @@
 
 #include "base/os.h"
 #include "decode/decode_ahead.h"
+#include "photolist/folder_scan.h"
 
 namespace glimmora {
 
@@ -22,7 +23,7 @@ bool copyCommandLine(ViewerState& s, std::string_view commandLine) {
         if (c != '"') start.startPath += c;
     }
     // Refused, never cut: a cut path would name some other file.
-    if (start.startPath.size() > std::size_t(kPathSize - 1)) {
+    if (!os::fitsPath(start.startPath)) {
         start.startPath.clear();
         return false;
     }
@@ -32,8 +33,7 @@ bool copyCommandLine(ViewerState& s, std::string_view commandLine) {
 }
 
 std::string takeCommandLine(ViewerState& s, std::string_view commandLine) {
-    if (!copyCommandLine(s, commandLine))
-        return "The photo path is longer than a path can be (" + std::to_string(kPathSize - 1) + " characters).";
+    if (!copyCommandLine(s, commandLine)) return pathTooLongText();
     startReadingStartPhoto(s);
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_window_system.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -67,7 +68,12 @@ WindowHandle QtWindowSystem::createMainWindow(WindowProc proc) {
 void QtWindowSystem::showMainWindow(WindowHandle window) {
     if (window != kMainHandle || !main_) return;
     // Without a window manager showFullScreen() alone leaves a small window: cover the screen first.
-    QScreen* screen = QGuiApplication::primaryScreen();
+    // The screen is the one under the pointer, where the user is looking (X11). A Wayland client
+    // may neither learn where the pointer is nor choose its output: the compositor shows it on the
+    // output it picks, which is the screen Qt gives the window.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QScreen* screen = wayland ? main_->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) main_->setGeometry(screen->geometry());
     main_->showFullScreen();
     if (QWindow* shown = main_->windowHandle())

@@ -1,5 +1,5 @@
-// The modal parts of the Win32 layer and the shell's services: message boxes, the open-file
-// dialog, the caption dialog built in memory from its template, the recycle bin, Tintor.
+// The modal parts of the Win32 layer and the start of a program: message boxes, the open-file
+// dialog, the caption dialog built in memory from its template, Tintor.
 #include "platform/win32/win32_window_system.h"
 
 #include <commdlg.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "photolist/photo_extensions.h"
+#include "base/os.h"
 #include "resources/dialog_template.h"
 
 namespace glimmora::win32 {
@@ -107,10 +108,13 @@ void Win32WindowSystem::messageBox(WindowHandle owner, std::string_view text, co
     ::MessageBoxA(hwndOf(owner), std::string(text).c_str(), title, MB_OK);
 }
 
+// The dialog's answer goes into a buffer with room for the longest path Windows knows (32767
+// UTF-16 characters, in UTF-8): a choice that did not fit would come back as a failure, the same
+// as Cancel. The core refuses a path too long to open with its own message.
 std::string Win32WindowSystem::openFileDialog(const OpenFileRequest& request) {
-    char file[MAX_PATH] = {};
-    if (request.proposedName.size() < sizeof file) {
-        std::memcpy(file, request.proposedName.data(), request.proposedName.size());
+    std::vector<char> file(std::size_t(32768) * os::kBytesPerUnit, '\0');
+    if (request.proposedName.size() < file.size()) {
+        std::memcpy(file.data(), request.proposedName.data(), request.proposedName.size());
     }
     std::string initialFolder(request.initialFolder);
     // One filter: its description, then its patterns, then the closing empty string.
@@ -124,13 +128,13 @@ std::string Win32WindowSystem::openFileDialog(const OpenFileRequest& request) {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = hwndOf(request.owner);
     dialog.lpstrFilter = filter.c_str();
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = sizeof file;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = DWORD(file.size());
     dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
     dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     dialog.lpstrDefExt = "jpg";
     if (!::GetOpenFileNameA(&dialog)) return {};
-    return file;
+    return std::string(file.data(), ::strnlen(file.data(), file.size()));
 }
 
 std::intptr_t Win32WindowSystem::dialogBox(std::string_view templateName, DialogProc proc) {
@@ -141,24 +145,6 @@ std::intptr_t Win32WindowSystem::dialogBox(std::string_view templateName, Dialog
     RunningDialog running(std::move(proc));
     return ::DialogBoxIndirectParamA(instance_, writer.data(), nullptr, dialogThunk,
                                      reinterpret_cast<LPARAM>(&running));
-}
-
-// The shell asks Yes/No itself and moves the file into the recycle bin; nothing is deleted
-// outright.
-TrashOutcome Win32WindowSystem::moveToTrash(WindowHandle owner, const char* path, std::string& item) {
-    std::string from(path);
-    from.append(2, '\0');  // the list of paths ends with an empty one
-    SHFILEOPSTRUCTA operation{};
-    operation.hwnd = hwndOf(owner);
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO;
-    int result = ::SHFileOperationA(&operation);
-    if (result != 0) return TrashOutcome::Failed;
-    if (operation.fAnyOperationsAborted) return TrashOutcome::Declined;
-    // The shell names no item it made; the recycle bin finds it again by where it came from.
-    item = path;
-    return TrashOutcome::Moved;
 }
 
 // Restoring from the recycle bin is not done on Windows (see the README): the file stays there,

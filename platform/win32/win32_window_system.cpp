@@ -36,13 +36,39 @@ bool routedToTheCore(UINT message) {
     case WM_RBUTTONDOWN:
     case WM_MOUSEWHEEL:  // the turn in wParam's high word, as the core reads it
     case WM_TIMER:
+    case WM_DPICHANGED:  // after the window has been made to cover its monitor (mainMessage)
         return true;
     default:
         return false;
     }
 }
 
+// The whole of the monitor that holds most of `area`, in device pixels.
+RECT monitorOf(const RECT& area) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoA(::MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &info)) return area;
+    return info.rcMonitor;
+}
+
 }  // namespace
+
+// Where the user is looking when the program starts; the primary monitor when the pointer's place
+// cannot be had.
+RECT monitorUnderPointer() {
+    POINT pointer{};
+    if (!::GetCursorPos(&pointer)) pointer = POINT{0, 0};
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetMonitorInfoA(::MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &info)) {
+        return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    }
+    return info.rcMonitor;
+}
+
+Win32WindowSystem::~Win32WindowSystem() {
+    if (font_) ::DeleteObject(font_);
+}
 
 // The window system travels with each window it serves, in the window's user data.
 Win32WindowSystem* systemOf(HWND window) {
@@ -69,6 +95,14 @@ LRESULT Win32WindowSystem::mainMessage(HWND window, UINT message, WPARAM wParam,
     }
     if (!routedToTheCore(message) || !procs_.has(handleOf(window)))
         return ::DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_DPICHANGED) {
+        // Moved to a monitor of another scale, or the scale changed: the window covers the
+        // monitor the system means it for, in that monitor's device pixels (the core hears the
+        // new size first); the core then sizes the strip anew and lays the photo out again.
+        const RECT monitor = monitorOf(*reinterpret_cast<const RECT*>(lParam));
+        ::SetWindowPos(window, nullptr, monitor.left, monitor.top, monitor.right - monitor.left,
+                       monitor.bottom - monitor.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     if (message == WM_PAINT) {
         // Puts back what was presented last; the core then recomposes or presents again as it needs.
         PAINTSTRUCT paint{};
@@ -106,10 +140,13 @@ WindowHandle Win32WindowSystem::createMainWindow(WindowProc proc) {
     windowClass.hbrBackground = nullptr;  // never erased: every paint covers the whole client area
     windowClass.lpszClassName = kClassName;
     if (!::RegisterClassA(&windowClass)) return 0;
-    // A borderless popup over the whole primary monitor (a maximised popup would leave out the
-    // taskbar). Its drawing leaves the strip, a child over the top rows, to draw itself.
-    HWND window = ::CreateWindowExA(0, kClassName, nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
-                                    ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance_, this);
+    // A borderless popup over the whole of the monitor under the pointer (a maximised popup would
+    // leave out the taskbar). Its drawing leaves the strip, a child over the top rows, to draw
+    // itself.
+    const RECT monitor = monitorUnderPointer();
+    HWND window = ::CreateWindowExA(0, kClassName, nullptr, WS_POPUP | WS_CLIPCHILDREN, monitor.left, monitor.top,
+                                    monitor.right - monitor.left, monitor.bottom - monitor.top, nullptr, nullptr,
+                                    instance_, this);
     if (!window || !::IsWindow(window)) return 0;
     return handleOf(window);
 }
@@ -220,18 +257,39 @@ void Win32WindowSystem::setTimer(WindowHandle window, int id, int milliseconds) 
 
 void Win32WindowSystem::killTimer(WindowHandle window, int id) { ::KillTimer(hwndOf(window), UINT_PTR(id)); }
 
+// The message font of the monitor's scale: the system's own font for controls is made for one
+// scale only, and its labels would not fit buttons sized for another.
+HFONT Win32WindowSystem::stripFont(HWND window) {
+    const UINT dpi = ::GetDpiForWindow(window);
+    if (font_ && fontDpi_ == dpi) return font_;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (dpi == 0 || !::SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+        return font_;
+    }
+    HFONT font = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    if (!font) return font_;
+    // Controls still showing the old font are gone: the strip is made anew at each change.
+    if (font_) ::DeleteObject(font_);
+    font_ = font;
+    fontDpi_ = dpi;
+    return font_;
+}
+
 WindowHandle Win32WindowSystem::createStatic(WindowHandle parent, int x, int y, int width, int height, int id) {
-    return handleOf(::CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height,
-                                      hwndOf(parent), reinterpret_cast<HMENU>(std::intptr_t(id)), instance_,
-                                      nullptr));
+    HWND control = ::CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE, x, y, width, height, hwndOf(parent),
+                                     reinterpret_cast<HMENU>(std::intptr_t(id)), instance_, nullptr);
+    if (control) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(stripFont(control)), FALSE);
+    return handleOf(control);
 }
 
 WindowHandle Win32WindowSystem::createButton(WindowHandle parent, std::string_view label, int x, int y, int width,
                                              int height, int id) {
     std::string text(label);
-    return handleOf(::CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE, x, y, width, height,
-                                      hwndOf(parent), reinterpret_cast<HMENU>(std::intptr_t(id)), instance_,
-                                      nullptr));
+    HWND control = ::CreateWindowExA(0, "BUTTON", text.c_str(), WS_CHILD | WS_VISIBLE, x, y, width, height,
+                                     hwndOf(parent), reinterpret_cast<HMENU>(std::intptr_t(id)), instance_, nullptr);
+    if (control) ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(stripFont(control)), FALSE);
+    return handleOf(control);
 }
 
 void Win32WindowSystem::setWindowText(WindowHandle window, std::string_view text) {
@@ -243,13 +301,10 @@ void Win32WindowSystem::setFocus(WindowHandle window) { ::SetFocus(hwndOf(window
 bool Win32WindowSystem::isCtrlHeld() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 bool Win32WindowSystem::isShiftHeld() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 
-// The desktop's scale as the program's manifest lets it see it (DPI-aware, so nothing is
-// stretched behind its back): 96 dots an inch is 1.
+// The scale of the monitor that shows the window (the program is aware of each monitor's, so
+// nothing is stretched behind its back): 96 dots an inch is 1.
 double Win32WindowSystem::scaleFactor(WindowHandle window) {
-    HDC dc = ::GetDC(hwndOf(window));
-    if (!dc) return 1.0;
-    const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
-    ::ReleaseDC(hwndOf(window), dc);
+    const UINT dpi = ::GetDpiForWindow(hwndOf(window));
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 

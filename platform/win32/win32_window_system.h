@@ -1,7 +1,9 @@
 #pragma once
-// The window system on Win32: the one popup window over the primary monitor, its messages handed
-// to the core's procedures with their own numbers, the strip as a subclassed STATIC control, the
-// common dialogs, the recycle bin and the start of Tintor. It holds no viewer logic.
+// The window system on Win32: the one popup window over the monitor under the pointer, its messages
+// handed to the core's procedures with their own numbers, the strip as a subclassed STATIC control,
+// the common dialogs, the recycle bin and the start of Tintor. It holds no viewer logic. The
+// program is aware of each monitor's scale (per-monitor v2): it draws in device pixels everywhere,
+// and follows a change of scale itself (WM_DPICHANGED).
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -14,9 +16,18 @@
 
 namespace glimmora::win32 {
 
+// Whether the shell can move a file at `path` into a recycle bin: only a fixed drive keeps one
+// (never a network share, a removable drive, a disc or a RAM disk), and only where the shell
+// knows the bin there.
+bool keepsRecycleBin(const char* path);
+
+// The monitor under the pointer, in device pixels: the whole of it, taskbar included.
+RECT monitorUnderPointer();
+
 class Win32WindowSystem final : public WindowSystem {
 public:
     explicit Win32WindowSystem(HINSTANCE instance) : instance_(instance) {}
+    ~Win32WindowSystem() override;
     Win32WindowSystem(const Win32WindowSystem&) = delete;
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
@@ -59,6 +70,8 @@ private:
     LRESULT mainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void putBackPresented(HDC dc) const;
     void drawNote(HDC dc) const;
+    // The font of the strip's text at the scale of `window`'s monitor, made once for each scale.
+    HFONT stripFont(HWND window);
 
     HINSTANCE instance_;
     HWND mainWindow_ = nullptr;
@@ -67,6 +80,8 @@ private:
     FrameNote note_;  // drawn over it
     // The core's procedures: the main window's, and those it installed on controls (the strip).
     WindowProcs procs_;
+    HFONT font_ = nullptr;
+    UINT fontDpi_ = 0;
 };
 
 }  // namespace glimmora::win32

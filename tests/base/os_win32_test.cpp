@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,14 +152,15 @@ TEST(Os, FoldersAreMadeBelowADriveRoot) {
     EXPECT_FALSE(os::makeDirectories(blocked));
 }
 
-// The registry value the installer writes, put back as it was at the end.
+// The registry value the installer writes, under HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER, put back
+// as it was at the end.
 class InstallDirValue {
 public:
-    InstallDirValue() {
+    explicit InstallDirValue(HKEY root) : root_(root) {
         HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-            char value[MAX_PATH + 1] = {};
-            DWORD size = MAX_PATH;
+        if (::RegOpenKeyExA(root_, "Software\\Glimmora", 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+            char value[os::kPathBytes + 1] = {};
+            DWORD size = os::kPathBytes;
             if (::RegQueryValueExA(key, "Install_Dir", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) ==
                 ERROR_SUCCESS) {
                 old_ = std::string(value);
@@ -168,48 +171,101 @@ public:
     ~InstallDirValue() { old_ ? set(*old_) : remove(); }
     void set(const std::string& value, DWORD type = REG_SZ) {
         HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                    &key, nullptr),
+        ASSERT_EQ(::RegCreateKeyExA(root_, "Software\\Glimmora", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         ::RegSetValueExA(key, "Install_Dir", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
                          DWORD(value.size() + 1));
         ::RegCloseKey(key);
     }
-    void remove() { ::RegDeleteKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Glimmora", "Install_Dir"); }
+    void set(const std::optional<std::string>& value, DWORD type) { value ? set(*value, type) : remove(); }
+    void remove() { ::RegDeleteKeyValueA(root_, "Software\\Glimmora", "Install_Dir"); }
 
 private:
+    HKEY root_;
     std::optional<std::string> old_;
 };
 
-TEST(Os, TheSettingsFolderIsTheRegisteredInstallFolderElseUnderAppData) {
+// The settings live in the user's own %APPDATA%\Glimmora whatever the registry says: an install
+// folder under Program Files is not the user's to write. The registry names the install folder,
+// HKEY_LOCAL_MACHINE's first, else the one of an install for the user alone; its settings are
+// taken over into the user's folder once.
+TEST(Os, TheSettingsFolderIsTheUsersOwnAndTakesOverTheInstallFoldersOnce) {
     ScratchFolder scratch;  // puts GLIMMORA_INSTALL_DIR back at the end
     ::unsetenv("GLIMMORA_INSTALL_DIR");
     std::string appData = scratch.makeFolder("roaming");
     std::string oldAppData = std::getenv("APPDATA") ? std::getenv("APPDATA") : "";
     ::setenv("APPDATA", appData.c_str(), 1);
-    InstallDirValue registry;
+    InstallDirValue machine(HKEY_LOCAL_MACHINE), user(HKEY_CURRENT_USER);
+    const std::string own = appData + "\\Glimmora";
 
-    std::string installed = scratch.makeFolder("Program Files\\Glimmora");
+    std::string forAll = scratch.makeFolder("Program Files\\Glimmora");
+    std::string forOne = scratch.makeFolder("Local\\Programs\\Glimmora");
+    // Made through the OS module: the A calls take it as UTF-8.
+    std::string cyrillic = scratch.path() + "\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
+    ASSERT_TRUE(os::makeDirectories(cyrillic));
     struct Case {
         const char* what;
-        std::optional<std::string> value;
+        std::optional<std::string> machineValue, userValue;
         DWORD type;
-        std::string expected;
+        std::string installed;  // what installedFolder gives
     } cases[] = {
-        {"registered", installed, REG_SZ, installed},
-        {"registered but missing: made", scratch.path() + "\\gone\\Glimmora", REG_SZ, scratch.path() + "\\gone\\Glimmora"},
-        {"no value", std::nullopt, REG_SZ, appData + "\\Glimmora"},
-        {"an empty value", std::string(), REG_SZ, appData + "\\Glimmora"},
-        {"not a string", installed, REG_BINARY, appData + "\\Glimmora"},
-        {"longer than a path", "C:\\" + std::string(MAX_PATH, 'x'), REG_SZ, appData + "\\Glimmora"},
+        {"for every user", forAll, forOne, REG_SZ, forAll},
+        {"for one user", std::nullopt, forOne, REG_SZ, forOne},
+        {"a name beyond ASCII", cyrillic, std::nullopt, REG_SZ, cyrillic},
+        {"none", std::nullopt, std::nullopt, REG_SZ, ""},
+        {"an empty value", std::string(), std::nullopt, REG_SZ, ""},
+        {"not a string", forAll, std::nullopt, REG_BINARY, ""},
+        {"longer than a path", "C:\\" + std::string(MAX_PATH, 'x'), std::nullopt, REG_SZ, ""},
     };
     for (const Case& c : cases) {
-        if (c.value) registry.set(*c.value, c.type);
-        else registry.remove();
-        EXPECT_EQ(installFolder(), c.expected) << c.what;
-        EXPECT_TRUE(os::isDirectory(c.expected.c_str())) << c.what;
+        SCOPED_TRACE(c.what);
+        machine.set(c.machineValue, c.type);
+        user.set(c.userValue, c.type);
+        EXPECT_EQ(os::installedFolder(), c.installed);
+        std::filesystem::remove_all(own);
+        if (!c.installed.empty()) os::replaceFile((c.installed + "\\Glimmora.ini").c_str(), c.what, std::strlen(c.what));
+        EXPECT_EQ(installFolder(), own);
+        EXPECT_TRUE(os::isDirectory(own.c_str()));
+        EXPECT_EQ(testing::fileExists(own + "\\Glimmora.ini"), !c.installed.empty());
+        // Taken once: the user's own file is kept from then on.
+        scratch.write("roaming\\Glimmora\\Glimmora.ini", "own");
+        EXPECT_EQ(installFolder(), own);
+        EXPECT_EQ(testing::readFile(own + "\\Glimmora.ini"), (std::vector<unsigned char>{'o', 'w', 'n'}));
+        if (!c.installed.empty()) ::DeleteFileA((c.installed + "\\Glimmora.ini").c_str());
     }
     ::setenv("APPDATA", oldAppData.c_str(), 1);
+}
+
+// Paths are measured in UTF-16 characters, as the A calls of a UTF-8 program take them: a path of
+// 259 Cyrillic characters (518 bytes) is a path, a folder of that kind is made, listed and entered.
+TEST(OsPaths, ALongPathBeyondASCIIIsMeasuredInCharacters) {
+    ScratchFolder scratch;
+    const std::string letter = "\xD0\x96";  // two bytes, one character
+    std::string folder = scratch.path();
+    // Folders of at most 100 letters each, to a path of 240 characters.
+    while (os::pathLength(folder) < 240) {
+        folder += "\\";
+        for (int i = 0; i < 100 && os::pathLength(folder) < 240; ++i) folder += letter;
+    }
+    ASSERT_EQ(os::pathLength(folder), 240u);
+    ASSERT_GT(folder.size(), std::size_t(MAX_PATH));
+    ASSERT_TRUE(os::makeDirectories(folder));
+    EXPECT_EQ(os::enterableFolder(folder), folder);
+    std::string name;
+    while (os::pathLength(folder) + 1 + os::pathLength(name) + 4 < 259) name += letter;
+    name += ".jpg";
+    const std::string photo = folder + "\\" + name;
+    ASSERT_EQ(os::pathLength(photo), 259u);
+    {
+        os::File file = os::createForWriting(photo.c_str());
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(os::writeBytes(file, "ok", 2));
+    }
+    EXPECT_TRUE(os::openForReading(photo.c_str()));
+    const os::MatchingNames found = os::findMatchingNames(folder, ".jpg", 10);
+    EXPECT_EQ(found.first, (std::vector<std::string>{name}));
+    EXPECT_EQ(os::absoluteFrom(folder, name), photo);
+    EXPECT_EQ(os::absoluteFrom(folder, name + "x"), "") << "260 characters";
 }
 
 }  // namespace

@@ -301,5 +301,39 @@ TEST(Paint, AResizedWindowGetsASurfaceOfItsNewSize) {
     EXPECT_EQ(v.at(160, 120), kBorder);
 }
 
+// A new scale, perhaps with the window moved to another monitor (the platform has already made it
+// cover that monitor): a strip on show is made again at the new scale, and a frame composed for
+// another size is composed again, the photo centred at one photo pixel a device pixel. At the
+// same size the frame is only copied.
+TEST(Paint, AChangeOfScaleRemakesTheStripAndRecomposesForANewSize) {
+    Viewer v(320, 240, {{"a.bmp", plainBitmap(16, 16, rgb(1, 2, 3))}});
+    v.paint();
+    v.move(10, 5);
+    ASSERT_TRUE(v.s->window.strip.shown);
+    const WindowHandle oldStrip = v.s->window.strip.window;
+    EXPECT_EQ(v.ws.geometry[oldStrip].height, 25);
+    v.paint();
+
+    v.ws.scale = 2.0;
+    EXPECT_EQ(v.send(Msg::DpiChanged), 0);
+    ASSERT_TRUE(v.s->window.strip.shown);
+    EXPECT_FALSE(v.ws.alive.count(oldStrip));
+    EXPECT_EQ(v.ws.geometry[v.s->window.strip.window].height, 50);
+    EXPECT_EQ(v.ws.geometry[v.s->window.strip.button(StripButton::Exit)].x, 320 - 100);
+    EXPECT_FALSE(v.s->reloadPending) << "the same size keeps its frame";
+    EXPECT_TRUE(v.ws.paintPending);
+
+    v.send(Msg::Size, 0, makeLParam(640, 480));
+    v.send(Msg::DpiChanged);
+    EXPECT_TRUE(v.s->reloadPending);
+    v.paint();
+    EXPECT_EQ(v.ws.shownWidth, 640);
+    EXPECT_EQ(v.ws.shownHeight, 480);
+    EXPECT_EQ(v.at(312, 232), rgb(1, 2, 3));
+    EXPECT_EQ(v.at(327, 247), rgb(1, 2, 3));
+    EXPECT_EQ(v.at(311, 232), kBorder);
+    EXPECT_EQ(v.at(328, 247), kBorder);
+}
+
 }  // namespace
 }  // namespace glimmora

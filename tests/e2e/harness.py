@@ -11,6 +11,10 @@ Python 3 standard library only; the tools it drives are Xvfb, xdotool and ImageM
         assert v.wait_exit() == 0
         v.settings_file("Exif.dta")              # bytes of a file in the private install folder
 
+`Viewer(..., monitors=2, pointer=(x, y))` gives the program two monitors of width x height side by
+side (Xorg's dummy driver, start_two_monitors: the screen is twice as wide) and puts the pointer at
+(x, y) before the program starts.
+
 Every Viewer has its own X server (a free display found with -displayfd), its own HOME and its own
 GLIMMORA_INSTALL_DIR (both under one temporary folder, `v.root`), so tests can run in parallel.
 The program runs with QT_QPA_PLATFORM=xcb and ASAN_OPTIONS=detect_leaks=0 (Qt and fontconfig keep
@@ -199,13 +203,13 @@ def _stop(process, grace=3.0):
         process.wait()
 
 
-def start_xvfb(width, height, timeout=20):
-    """Starts Xvfb on a free display; returns (process, ":N")."""
+def _start_x_server(argv, timeout=20):
+    """Starts an X server (argv without its display) on a free display; returns (process, ":N").
+    It ends with this process."""
     _end_on_sigterm()
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-         "-noreset"],
+        argv + ["-displayfd", str(write_end), "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
         preexec_fn=_die_with_parent)
     os.close(write_end)
@@ -214,10 +218,10 @@ def start_xvfb(width, height, timeout=20):
         while not text.endswith(b"\n"):
             left = deadline - time.monotonic()
             if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                raise HarnessError("timed out waiting for Xvfb to name its display")
+                raise HarnessError(f"timed out waiting for {argv[0]} to name its display")
             piece = os.read(read_end, 64)
             if not piece:
-                raise HarnessError("Xvfb ended: " + process.stderr.read().decode(errors="replace")[-500:])
+                raise HarnessError(f"{argv[0]} ended: " + process.stderr.read().decode(errors="replace")[-500:])
             text += piece
     except BaseException:
         _stop(process)
@@ -225,6 +229,60 @@ def start_xvfb(width, height, timeout=20):
     finally:
         os.close(read_end)
     return process, ":" + text.decode().strip()
+
+
+def start_xvfb(width, height, timeout=20):
+    """Starts Xvfb on a free display; returns (process, ":N")."""
+    return _start_x_server(["Xvfb", "-screen", "0", f"{width}x{height}x24"], timeout)
+
+
+# Two monitors need an X server that reports them through RandR, as Qt and Wine read them: Xvfb and
+# Xephyr report one. Xorg with its dummy video driver has sixteen outputs, of which the first is on.
+_TWO_MONITORS_CONF = """Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam {video_ram}
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+"""
+
+
+def start_two_monitors(width, height, folder, timeout=30):
+    """Starts an X server with two monitors of width x height side by side, the first (left) the
+    primary, on a screen 2 * width wide; its configuration and log go into `folder`. The size must be
+    one of the dummy driver's modes (1024x768 is). Returns (process, ":N"); the server ends with
+    this process."""
+    conf = os.path.join(folder, "xorg-two-monitors.conf")
+    with open(conf, "w") as f:
+        f.write(_TWO_MONITORS_CONF.format(width=2 * width, height=height,
+                                          video_ram=(2 * width * height * 4) // 1024 + 1024))
+    process, display = _start_x_server(["Xorg", "-config", conf, "-logfile", os.path.join(folder, "xorg.log"),
+                                        "-novtswitch", "-sharevts"], timeout)
+    mode = f"{width}x{height}"
+    env = dict(os.environ, DISPLAY=display)
+    try:
+        for argv in (["xrandr", "--addmode", "DUMMY1", mode],
+                     ["xrandr", "--output", "DUMMY0", "--mode", mode, "--primary",
+                      "--output", "DUMMY1", "--mode", mode, "--right-of", "DUMMY0"]):
+            result = subprocess.run(argv, env=env, capture_output=True, timeout=timeout)
+            if result.returncode != 0:
+                raise HarnessError(f"{' '.join(argv)} failed: {result.stderr.decode(errors='replace')}")
+    except BaseException:
+        _stop(process)
+        raise
+    return process, display
 
 
 @contextlib.contextmanager
@@ -248,12 +306,14 @@ class Viewer:
     """The program on its own X server. Use as a context manager; see the module's text."""
 
     def __init__(self, program, args=(), width=1024, height=768, cwd=None, env=None, settings=None, start=True,
-                 on_display=None):
+                 on_display=None, monitors=1, pointer=None):
         # on_display(display) runs once the X server is up, before the program starts: for what
         # the program reads at its start, such as the root window's properties.
         self.on_display = on_display
         self.program, self.args = program, list(args)
-        self.width, self.height = width, height
+        # With two monitors the screen holds both side by side: twice as wide.
+        self.monitors, self.start_pointer = monitors, pointer
+        self.width, self.height = width * monitors, height
         self.root = tempfile.mkdtemp(prefix="glimmora-e2e-")
         self.home = os.path.join(self.root, "home")
         self.install_dir = os.path.join(self.root, "install")
@@ -274,7 +334,10 @@ class Viewer:
 
     # --- life ---
     def start(self):
-        self.xvfb, self.display = start_xvfb(self.width, self.height)
+        if self.monitors == 2:
+            self.xvfb, self.display = start_two_monitors(self.width // 2, self.height, self.root)
+        else:
+            self.xvfb, self.display = start_xvfb(self.width, self.height)
         if self.on_display:
             self.on_display(self.display)
         env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "XDG_CONFIG_HOME")}
@@ -282,6 +345,8 @@ class Viewer:
                    QT_QPA_PLATFORM="xcb", ASAN_OPTIONS="detect_leaks=0")
         env.update(self.extra_env)
         self.env = env
+        if self.start_pointer is not None:
+            self.move(*self.start_pointer)  # before the program starts: where it finds the pointer
         with open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen([self.program] + self.args, cwd=self.cwd, env=env,
                                             stdin=subprocess.DEVNULL, stdout=err, stderr=err,

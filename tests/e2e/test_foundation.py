@@ -40,6 +40,24 @@ def case_full_screen(program):
         full_screen_then_alt_f4(program, folder, [photo], 1280, 720, folder)
 
 
+def case_window_covers_the_monitor_under_the_pointer(program):
+    """Of two monitors side by side, the window covers the one the pointer is on when the program
+    starts, whichever that is: the photo centred on it, the other left alone."""
+    with scratch() as folder:
+        photo = grey_jpeg(os.path.join(folder, "grey.jpg"), 200, 100, grey=200)
+        for monitor in (1, 0):
+            left = 1024 * monitor
+            with Viewer(program, [photo], 1024, 768, monitors=2, pointer=(left + 500, 400),
+                        settings={"Exif.dta": EXIF_IN}) as v:
+                window = v.wait_window()[0]
+                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2, box=(left + 412, 334, left + 612, 434))
+                              and im.all_near(BORDER, tol=2, box=(left, 0, left + 1024, 300)),
+                              what=f"the photo on monitor {monitor}")
+                check(v.geometry(window) == (left, 0, 1024, 768), f"window geometry {v.geometry(window)}")
+                v.key("alt+F4")
+                check(v.wait_exit() == 0, "exit code")
+
+
 def case_qt_options_are_paths(program):
     """`glimmora -display x.jpg` shows the photo "-display x.jpg" of the current folder: Qt never
     sees the arguments, so it takes neither -display nor its value."""

@@ -3,18 +3,20 @@ judge the Qt program: the photo at its exact rectangle with the border colour ar
 photo and the wheel, the strip, the full-size view, Delete into the trash, Alt+F4 with the settings
 written; a path too long refused, the open dialog at the start, Options and its dialog, Tintor.exe
 started with the name as one argument. Then the installer, run silently, installs the program,
-which finds its settings folder in the registry, and uninstalls it.
+whose settings stay in the user's own folder, and uninstalls it.
 
 Usage: test_wine.py GLIMMORA_EXE WINEPREFIX CASE   (the installer case: the installer's path)
 The prefix must exist and its server run, with the desktop process on an X server of its own
 (scripts/build-windows.sh does both); Wine sees the scratch folders through its drive Z:. The
 Tintor case copies the program that GLIMMORA_TEST_TINTOR_STAND_IN names beside glimmora.exe."""
 
+import getpass
 import os
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -144,9 +146,24 @@ def case_strip_and_full_size_view(exe, prefix):
             v.wait_screen(lambda im: im.data == fitted.data, what="the fitted frame again")
 
 
+def dialog_texts(v):
+    """The texts of the visible dialogs and message boxes of the Wine server, as wine_probe reads
+    them: one list of the title and the controls' texts for each."""
+    result = subprocess.run(["wine", os.environ["GLIMMORA_TEST_WINE_PROBE"], "dialogs"], env=v.env,
+                            capture_output=True, timeout=60)
+    boxes = []
+    for line in result.stdout.decode(errors="replace").splitlines():
+        kind, _, text = line.partition(" ")
+        if kind == "dialog":
+            boxes.append([text])
+        elif kind == "text" and boxes:
+            boxes[-1].append(text.replace("\\n", "\n"))
+    return boxes
+
+
 def case_delete_moves_the_photo_to_the_trash(exe, prefix):
-    """Delete, answered Yes in the shell's own box, moves the file out of the folder into Wine's
-    trash and shows the next photo."""
+    """Delete asks the viewer's own question, once; Yes (the default button) moves the file out of
+    the folder into Wine's trash, with no second question, and shows the next photo."""
     with scratch() as folder:
         grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
         grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
@@ -162,8 +179,11 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             v.move(*AWAY)
             v.key("Delete")
             box = v.wait_window(count=2)[-1]
+            texts = dialog_texts(v)
+            check(len(texts) == 1 and "Move a.jpg to the Recycle Bin?" in texts[0], f"the question: {texts}")
             v.key("Return", window=box)  # Yes is the default button
             v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
+            check(len(v.windows()) == 1 and dialog_texts(v) == [], "a second question")
             check(sorted(os.listdir(folder)) == ["b.jpg"], f"the folder holds {os.listdir(folder)}")
             trash = os.path.join(v.home, ".local", "share", "Trash")
             check(os.path.isfile(os.path.join(trash, "files", "a.jpg")), "a.jpg is not in the trash")
@@ -172,6 +192,36 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             with open(os.path.join(trash, "info", "a.jpg.trashinfo")) as f:
                 info = f.read()
             check("Path=" + urllib.parse.quote(os.path.join(folder, "a.jpg")) + "\n" in info, f"a.jpg.trashinfo: {info!r}")
+
+
+def case_delete_where_no_recycle_bin_says_for_good(exe, prefix):
+    """On a drive Wine reports as a network share (N:) or a removable disk (R:), both made by
+    scripts/build-windows.sh, Delete's question says the photo will be deleted for good; No is
+    the default, and answered so the file stays and is still shown."""
+    for letter in ("N", "R"):
+        drive = os.path.realpath(os.path.join(prefix, "dosdevices", letter.lower() + ":"))
+        check(os.path.isdir(drive), f"drive {letter}: is not set up ({drive})")
+        with tempfile.TemporaryDirectory(dir=drive) as folder:
+            grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+            grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+            photo = letter + ":\\" + os.path.basename(folder) + "\\a.jpg"
+            with WineViewer(exe, prefix, None, settings={"Exif.dta": EXIF_IN}, start=False) as v:
+                v.args.append(photo)
+                v.start()
+                v.wait_window()
+                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what=f"{photo}")
+                v.move(*AWAY)
+                v.key("Delete")
+                box = v.wait_window(count=2)[-1]
+                texts = dialog_texts(v)
+                check(len(texts) == 1 and any("a.jpg cannot go to the Recycle Bin and will be deleted for good" in t
+                                              for t in texts[0]), f"the question on {letter}: {texts}")
+                v.key("Return", window=box)  # No is the default button
+                poll(lambda: len(v.windows()) == 1, 30, "the question to close")
+                check(sorted(os.listdir(folder)) == ["a.jpg", "b.jpg"], f"{letter}: the folder holds {os.listdir(folder)}")
+                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg still shown")
+                v.key("alt+F4")
+                check(v.wait_exit() == 0, "exit code")
 
 
 def case_too_long_path_is_refused(exe, prefix):
@@ -194,6 +244,27 @@ def case_too_long_path_is_refused(exe, prefix):
             v.key("Return", window=box)
             check(v.wait_exit() == 1, "exit code 1")
             check(v.settings_file("Glimmora.ini") is None, "no last folder written")
+
+
+def case_long_cyrillic_path_is_shown(exe, prefix):
+    """A photo whose path is about 200 characters, 160 of them Cyrillic (about 350 bytes of UTF-8,
+    more than MAX_PATH bytes), is shown, and its folder saved as the last one."""
+    with scratch() as folder:
+        word = "\u0444\u043e\u0442\u043e\u0433\u0440\u0430\u0444\u0438\u044f"  # ten letters
+        photos = os.path.join(folder, word * 8, word * 8)  # Linux takes 255 bytes a name: two names
+        os.makedirs(photos)
+        photo = os.path.join(photos, "a.jpg")
+        grey_jpeg(photo, 200, 100, grey=200)
+        path = windows_path(photo)
+        check(170 < len(path) < 259 and len(path.encode()) > 300, f"{len(path)} characters, {len(path.encode())} bytes")
+        with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window()
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="the photo")
+            v.move(*AWAY)
+            v.key("alt+F4")
+            check(v.wait_exit() == 0, "exit code")
+            saved = v.settings_file("Glimmora.ini")
+            check(saved == windows_path(photos).encode(), f"Glimmora.ini {saved!r}")
 
 
 def case_start_without_a_photo_asks_in_the_last_folder(exe, prefix):
@@ -279,13 +350,17 @@ def case_tintor_gets_the_name_as_one_argument(exe, prefix):
             v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="the photo decoded again")
 
 
-def case_installer_installs_finds_its_settings_and_uninstalls(exe, prefix):
-    """The installer, run silently, installs glimmora.exe and writes the registry value; the viewer
-    then keeps its settings in that folder; the uninstaller takes everything away. `exe` is the
-    installer here."""
+def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
+    """The installer, run silently, installs glimmora.exe and writes the registry value. The install
+    folder then holds the settings an earlier version kept there and is made unwritable, as Program
+    Files is for a user without administrator rights: the installed viewer takes those settings
+    over into the user's own %APPDATA%\\Glimmora once, and keeps its Fill Screen choice and its last
+    folder there across two runs. The uninstaller takes the program away. `exe` is the installer
+    here."""
     env = dict(os.environ, WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
     env.pop("DISPLAY", None)
     installed = os.path.join(prefix, "drive_c", "Program Files", "Glimmora")
+    own = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming", "Glimmora")
 
     def wine(*argv):
         subprocess.run(["wine", *argv], env=env, check=True, timeout=120, capture_output=True)
@@ -295,25 +370,65 @@ def case_installer_installs_finds_its_settings_and_uninstalls(exe, prefix):
                                 env=env, capture_output=True, timeout=60)
         return result.stdout.decode(errors="replace") if result.returncode == 0 else None
 
+    def own_file(name):
+        path = os.path.join(own, name)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
+    shutil.rmtree(own, ignore_errors=True)
     wine(exe, "/S")
     check(os.path.isfile(os.path.join(installed, "glimmora.exe")), "glimmora.exe not installed")
     value = registered()
     check(value is not None and "C:\\Program Files\\Glimmora" in value, f"registry value {value!r}")
-    with open(os.path.join(installed, "Exif.dta"), "wb") as f:
-        f.write(EXIF_IN)
     with scratch() as folder:
-        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
-        with WineViewer(os.path.join(installed, "glimmora.exe"), prefix, os.path.join(folder, "a.jpg"),
-                        install_dir=False) as v:
-            v.wait_window()
-            v.move(*AWAY)
-            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
-            v.key("alt+F4")
-            check(v.wait_exit() == 0, "exit code")
-    with open(os.path.join(installed, "Glimmora.ini"), "rb") as f:
-        check(f.read() == windows_path(folder).encode(), "Glimmora.ini in the install folder")
-    with open(os.path.join(installed, "Exif.dta"), "rb") as f:
-        check(f.read() == EXIF_IN, "Exif.dta read from and written back to the install folder")
+        earlier, photos = os.path.join(folder, "earlier"), os.path.join(folder, "photos")
+        os.makedirs(earlier)
+        os.makedirs(photos)
+        # Wider than the screen: fitted it leaves borders above and below, filled it covers all.
+        grey_jpeg(os.path.join(photos, "a.jpg"), 2 * WIDTH, WIDTH, grey=200)
+        # An earlier version's settings: a caption field chosen (so no hint box), another last folder.
+        with open(os.path.join(installed, "Exif.dta"), "wb") as f:
+            f.write(EXIF_IN)
+        with open(os.path.join(installed, "Glimmora.ini"), "wb") as f:
+            f.write(windows_path(earlier).encode())
+        subprocess.run(["chattr", "+i", installed], check=True)
+        try:
+            # First run: the settings taken over; Fill Screen chosen on the strip.
+            with WineViewer(os.path.join(installed, "glimmora.exe"), prefix, os.path.join(photos, "a.jpg"),
+                            install_dir=False) as v:
+                v.wait_window()
+                v.move(*AWAY)
+                v.wait_screen(lambda im: shows_grey(im, 200, centred_box(WIDTH, WIDTH // 2)), what="a.jpg fitted")
+                check(own_file("Glimmora.ini") == windows_path(earlier).encode(), "Glimmora.ini not taken over")
+                v.move(WIDTH // 2, 5)
+                v.wait_screen(lambda im: not im.all_near(BORDER, tol=1, box=(0, 0, WIDTH, STRIP_H)), what="the strip")
+                v.click(1, *strip_button("Fill Screen", WIDTH))
+                v.move(*AWAY)
+                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2), what="a.jpg filling the screen")
+                v.key("alt+F4")
+                check(v.wait_exit() == 0, "exit code")
+                check("cannot save" not in v.stderr(), f"a save failed: {v.stderr()!r}")
+            saved = own_file("Exif.dta")
+            check(saved is not None and saved[0] == 1 and saved[12] != 0, f"Exif.dta after the first run {saved!r}")
+            check(own_file("Glimmora.ini") == windows_path(photos).encode(), f"Glimmora.ini {own_file('Glimmora.ini')!r}")
+            # Second run, without a photo: the dialog opens in the last folder, the photo fills the
+            # screen; the install folder's settings are not taken again.
+            with WineViewer(os.path.join(installed, "glimmora.exe"), prefix, None, install_dir=False) as v:
+                dialog = v.wait_window()[-1]
+                v.type_text("a.jpg", window=dialog)
+                v.key("Return", window=dialog)
+                v.move(*AWAY)
+                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2), what="a.jpg from the last folder, filled")
+                v.key("alt+F4")
+                check(v.wait_exit() == 0, "exit code")
+            check(own_file("Glimmora.ini") == windows_path(photos).encode(), "the last folder after the second run")
+            check(own_file("Exif.dta") == saved, "Fill Screen after the second run")
+            with open(os.path.join(installed, "Glimmora.ini"), "rb") as f:
+                check(f.read() == windows_path(earlier).encode(), "the install folder's Glimmora.ini changed")
+        finally:
+            subprocess.run(["chattr", "-i", installed], check=True)
     wine(os.path.join(installed, "uninstall.exe"), "/S")
     # The uninstaller goes on from a copy of itself, so that it can remove its own file.
     try:
@@ -321,6 +436,7 @@ def case_installer_installs_finds_its_settings_and_uninstalls(exe, prefix):
     except HarnessError:
         raise HarnessError(f"left behind: {os.listdir(installed) if os.path.isdir(installed) else installed}")
     check(registered() is None, "the registry value is left behind")
+    shutil.rmtree(own, ignore_errors=True)
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}

@@ -107,9 +107,14 @@ TEST(Deletion, TheShownPhotoGoesToTheTrashAndANeighbourTakesItsPlace) {
         {"the last photo: the one before", 5, 4, "/photos/p4.jpg", {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"}, 3},
         {"the only photo: an empty list", 1, 0, "/photos/p0.jpg", {}, -1},
     };
+    // Moved into the trash, or deleted for good where the drive keeps none and the user agreed:
+    // the photo has left the folder either way.
+    for (TrashOutcome outcome : {TrashOutcome::Moved, TrashOutcome::Deleted})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(outcome == TrashOutcome::Moved ? "moved" : "deleted");
         Viewer v(c.count, c.current);
+        v.ws.trashAnswers.push_back(outcome);
         deleteCurrentPhoto(*v.s, v.ws);
         EXPECT_EQ(v.ws.trashPaths, (std::vector<std::string>{testing::systemPath(c.trashed)}));
         EXPECT_EQ(v.s->list.names, c.left);

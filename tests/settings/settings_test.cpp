@@ -235,16 +235,60 @@ TEST(SaveSettings, TheFillScreenByteKeepsItsValueWhileItsModeHolds) {
     }
 }
 
-TEST(SaveSettings, AFileThatCannotBeCreatedLeavesTheOtherWritten) {
+// A file that cannot be written is told on standard error, by its path, and the other is still
+// written; a save that fails is never dropped unseen.
+TEST(SaveSettings, AFileThatCannotBeCreatedIsToldAndLeavesTheOtherWritten) {
     ScratchFolder scratch;
     ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
     scratch.makeFolder("install/Exif.dta");
     auto s = testing::freshState();
     readInstallDir(s->settings);
     s->list.folder = "/photos";
-    saveSettings(s->settings, s->list.folder, s->view.fillScreen);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(saveSettings(s->settings, s->list.folder, s->view.fillScreen));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "glimmora: cannot save the settings: " + (scratch / "install/Exif.dta") + " could not be written\n");
     EXPECT_EQ(testing::readFile(scratch / "install/Glimmora.ini"), bytesOf("/photos"));
     EXPECT_TRUE(std::filesystem::is_directory(scratch / "install/Exif.dta"));
+
+    std::filesystem::remove(scratch / "install/Exif.dta");
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(saveSettings(s->settings, s->list.folder, s->view.fillScreen));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// Settings an earlier version kept in the install folder are taken over by the user's own folder
+// once: only while that holds neither file, and each file as it was.
+TEST(TakeOverSettings, CopiesTheInstallFoldersFilesOnlyIntoAFolderThatHasNone) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> installed, own;
+        bool taken;
+        std::vector<std::pair<const char*, std::string>> after;  // the own folder's files
+    } cases[] = {
+        {"both taken", {{"Exif.dta", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x01"}, {"Glimmora.ini", "/p"}}, {}, true,
+         {{"Exif.dta", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x01"}, {"Glimmora.ini", "/p"}}},
+        {"one taken", {{"Glimmora.ini", "/p"}}, {}, true, {{"Glimmora.ini", "/p"}, {"Exif.dta", ""}}},
+        {"the own folder has one already", {{"Exif.dta", "old"}, {"Glimmora.ini", "/p"}}, {{"Glimmora.ini", "/q"}}, false,
+         {{"Glimmora.ini", "/q"}, {"Exif.dta", ""}}},
+        {"nothing to take", {}, {}, false, {{"Glimmora.ini", ""}, {"Exif.dta", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        const std::string installed = scratch.makeFolder("Program Files/Glimmora");
+        const std::string own = scratch.makeFolder("AppData/Glimmora");
+        for (const auto& [name, bytes] : c.installed) scratch.write(std::string("Program Files/Glimmora/") + name, bytes);
+        for (const auto& [name, bytes] : c.own) scratch.write(std::string("AppData/Glimmora/") + name, bytes);
+        EXPECT_EQ(takeOverSettings(installed, own), c.taken);
+        for (const auto& [name, bytes] : c.after) {
+            const std::string path = scratch / (std::string("AppData/Glimmora/") + name);
+            if (bytes.empty()) EXPECT_FALSE(testing::fileExists(path)) << name;
+            else EXPECT_EQ(testing::readFile(path), bytesOf(bytes)) << name;
+        }
+        // Once taken, the own folder keeps its own: a second run takes nothing.
+        EXPECT_FALSE(takeOverSettings(installed, own));
+    }
 }
 
 // Should the install folder vanish during the run, the folder file is not dropped into the

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "photolist/folder_scan.h"
 #include "shell/main_window.h"
 #include "tests/support/fake_window_system.h"
 #include "tests/support/test_support.h"
@@ -79,16 +80,52 @@ TEST(CommandLine, QuoteCharactersAreDroppedWherever) {
     }
 }
 
-TEST(CommandLine, APathLongerThanAPathCanBeIsRefused) {
-    auto s = testing::freshState();
-    std::string line(kPathSize - 1, 'a');
-    EXPECT_TRUE(copyCommandLine(*s, line));
-    EXPECT_EQ(s->startUp.startPath.size(), std::size_t(kPathSize - 1));
-    // Quotes do not count against the limit: they are dropped first.
-    EXPECT_TRUE(copyCommandLine(*s, "\"" + line + "\""));
-    EXPECT_FALSE(copyCommandLine(*s, line + "b"));
-    EXPECT_EQ(s->startUp.startPath.size(), 0u);
-    EXPECT_STREQ(s->startUp.startPath.data(), "");
+// A path of `units` in the system's own unit of length (Windows: UTF-16 characters; Linux: bytes),
+// from the root, made of `letter` (a filler of one unit where the letter's size does not divide).
+std::string pathOfLength(std::size_t units, std::string_view letter) {
+    std::string path = testing::systemPath("/");
+    const std::size_t each = os::pathLength(letter);
+    while (os::pathLength(path) + each <= units) path += letter;
+    while (os::pathLength(path) < units) path += 'a';
+    EXPECT_EQ(os::pathLength(path), units) << path;
+    return path;
+}
+
+// A path is measured as the system measures it, so that a path it takes is never refused for its
+// bytes: on Windows, 259 characters of any script (a Cyrillic letter is two bytes of UTF-8, a
+// Chinese one three), on Linux 4095 bytes. One more is refused, with the limit in the message.
+TEST(CommandLine, APathIsRefusedOnlyPastTheSystemsLimitInItsOwnUnit) {
+    const std::size_t limit = std::size_t(kPathSize - 1);
+    const std::string cyrillic = "\xD0\x96", chinese = "\xE4\xB8\xAD", beyondThePlane = "\xF0\x9F\x93\xB7";
+    struct Case {
+        const char* what;
+        std::string path;
+        bool accepted;
+    } cases[] = {
+        {"ASCII at the limit", pathOfLength(limit, "a"), true},
+        {"169 Cyrillic characters", pathOfLength(169, cyrillic), true},
+        {"Cyrillic at the limit", pathOfLength(limit, cyrillic), true},
+        {"Chinese at the limit", pathOfLength(limit, chinese), true},
+        {"a camera beyond the first plane at the limit", pathOfLength(limit, beyondThePlane), true},
+        {"ASCII past the limit", pathOfLength(limit + 1, "a"), false},
+        {"Cyrillic past the limit", pathOfLength(limit + 1, cyrillic), false},
+    };
+    const std::string refusal = "The photo path is longer than a path can be (" + std::to_string(limit) + " " +
+                                os::pathLengthUnit + ").";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = testing::freshState();
+        EXPECT_EQ(takeCommandLine(*s, c.path), c.accepted ? "" : refusal);
+        EXPECT_EQ(s->startUp.startPath, c.accepted ? c.path : "");
+        // Quotes do not count against the limit: they are dropped first.
+        EXPECT_EQ(copyCommandLine(*s, "\"" + c.path + "\""), c.accepted);
+    }
+#ifdef _WIN32
+    EXPECT_EQ(refusal, "The photo path is longer than a path can be (259 characters).");
+    EXPECT_GT(cases[1].path.size(), 259u) << "169 characters take more bytes than MAX_PATH";
+#else
+    EXPECT_EQ(refusal, "The photo path is longer than a path can be (4095 bytes).");
+#endif
 }
 
 // How a command-line path becomes the start photo and the folder the list views. `from` is the
@@ -234,15 +271,28 @@ TEST(Startup, CancelledDialogEndsWithCodeZeroAndWritesTheSettingsBackAsRead) {
     }
 }
 
-TEST(Startup, AChosenPathTooLongToHoldIsRefusedLikeACancel) {
-    Program p;
-    p.ws.openDialogAnswers.push_back("/" + std::string(kPathSize, 'p') + ".jpg");
-    ASSERT_TRUE(copyCommandLine(*p.s, ""));
+// A choice too long to open is refused with the message, never cut and never taken for a cancel:
+// the dialog asks again, and the next choice is shown.
+TEST(Startup, AChosenPathTooLongIsRefusedWithTheMessageAndTheDialogAsksAgain) {
+    Program p({"photos/a.jpg"});
+    p.ws.openDialogAnswers.push_back(pathOfLength(std::size_t(kPathSize), "p"));
+    p.ws.openDialogAnswers.push_back(p / "photos/a.jpg");
+    ASSERT_EQ(p.startWith(""), FakeWindowSystem::kMain);
+    EXPECT_EQ(p.ws.count("openFileDialog"), 2);
+    EXPECT_EQ(p.ws.messages, (std::vector<std::string>{pathTooLongText()}));
+    EXPECT_EQ(p.ws.messageTitles, (std::vector<std::string>{"Glimmora"}));
+    EXPECT_EQ(p.s->startUp.startPath, p / "photos/a.jpg");
+    EXPECT_EQ(p.s->list.folder, p / "photos");
 
-    EXPECT_EQ(runViewer(*p.s, p.ws), 0);
-    EXPECT_EQ(p.s->window.handle, 0u);
-    EXPECT_EQ(p.ws.count("openFileDialog"), 1);
-    EXPECT_STREQ(p.s->startUp.startPath.data(), "") << "nothing of a path that does not fit is kept";
+    // Cancelled after the message: the program ends as after any cancel.
+    Program q;
+    q.ws.openDialogAnswers.push_back(pathOfLength(std::size_t(kPathSize), "p"));
+    ASSERT_TRUE(copyCommandLine(*q.s, ""));
+    EXPECT_EQ(runViewer(*q.s, q.ws), 0);
+    EXPECT_EQ(q.s->window.handle, 0u);
+    EXPECT_EQ(q.ws.count("openFileDialog"), 2);
+    EXPECT_EQ(q.ws.messages.size(), 1u);
+    EXPECT_STREQ(q.s->startUp.startPath.data(), "") << "nothing of a path that does not fit is kept";
 }
 
 TEST(Shutdown, AltF4AndCloseDestroyTheWindowAndSaveTheSettings) {
@@ -298,7 +348,11 @@ TEST(Shutdown, AnEmptyInstallFolderSavesNothing) {
     p.s->view.fillScreen = 1;
     p.s->settings.captionFields.showCamera = 1;
 
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(p.send(Msg::Close), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "glimmora: cannot save the settings: no settings folder could be had or made\n")
+        << "a save dropped is told";
     EXPECT_FALSE(p.ws.alive.count(FakeWindowSystem::kMain));
     EXPECT_TRUE(p.ws.quitPosted);
     EXPECT_FALSE(testing::fileExists(p / "Glimmora.ini"));
