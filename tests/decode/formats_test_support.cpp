@@ -136,6 +136,12 @@ std::vector<std::uint8_t> expectedRows(const Samples& r, Reduce reduce, Alpha al
     return rows;
 }
 
+std::uint64_t rowsDigest(const std::uint8_t* rows, std::size_t size) {
+    std::uint64_t digest = 0xcbf29ce484222325u;
+    for (std::size_t i = 0; i < size; ++i) digest = (digest ^ rows[i]) * 0x100000001b3u;
+    return digest;
+}
+
 bool hostToolsAllowed() { return GLIMMORA_TEST_HOST_TOOLS != 0; }
 
 bool toolInstalled(const std::string& name) { return run("command -v " + name + " >/dev/null 2>&1"); }

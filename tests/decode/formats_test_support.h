@@ -1,6 +1,7 @@
 #pragma once
 // What the tests of the library decoders share: their fixtures, a decode by sniffed kind, and the
 // reference pixels of each library's own command-line decoder.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ enum class Alpha { Straight, Premultiplied };
 // (c * a + 64 * (255 - a) + 127) / 255, premultiplied as c + (64 * (255 - a) + 127) / 255 (at most
 // 255).
 std::vector<std::uint8_t> expectedRows(const Samples& reference, Reduce reduce, Alpha alpha);
+
+// FNV-1a of rows: what a fixture's expected rows are kept as, so that a build that cannot run the
+// reference decoders (the Windows one, under Wine) checks its rows against those they gave.
+std::uint64_t rowsDigest(const std::uint8_t* rows, std::size_t size);
 
 // Whether the tools this machine's build may run are there: false in a cross-built test run.
 bool hostToolsAllowed();
