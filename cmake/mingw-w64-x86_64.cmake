@@ -16,6 +16,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config likewise reads the .pc files of those prefixes only, never the host's.
+set(glimmora_pkg_config_dirs "")
+foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
+  list(APPEND glimmora_pkg_config_dirs "${root}/lib/pkgconfig" "${root}/share/pkgconfig")
+endforeach()
+string(REPLACE ";" ":" glimmora_pkg_config_dirs "${glimmora_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${glimmora_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
 
 # Everything static, so that the programs need no MinGW runtime DLL beside them (Wine otherwise
 # stops at "libwinpthread-1.dll not found").

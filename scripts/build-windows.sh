@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Glimmora for 64-bit Windows with MinGW-w64 and tests it under Wine:
 #   scripts/build-windows.sh [--no-tests]
-# Installs what it needs (Debian packages only), builds libjpeg-turbo, libyuv and lcms2 from their
-# Debian sources into build-windows/deps (kept, so a second run only rebuilds the viewer), then the core,
+# Installs what it needs (Debian packages only), builds libjpeg-turbo, libyuv, lcms2 and the photo
+# kinds' libraries (scripts/windows-format-deps.sh) from their Debian sources into
+# build-windows/deps (kept, so a second run only rebuilds the viewer), then the core,
 # its unit tests, glimmora.exe and the installer build-windows/glimmora/glimmora-setup.exe, all
 # linked statically. The tests: the unit tests, glimmora.exe end to end on Xvfb, and the installer
 # run silently, all under Wine in a prefix of its own (build-windows/wineprefix).
@@ -19,7 +20,8 @@ sudo_cmd=""
 
 # --- Packages ---
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nasm wine wine64 cmake ninja-build
-          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis e2fsprogs)
+          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis e2fsprogs
+          meson pkg-config)  # dav1d's build; the photo kinds' libraries found in the prefix
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -72,13 +74,21 @@ PY
   $sudo_cmd apt-get update -qq
 }
 
+# The newest source apt knows, else the release's own: a mirror may not serve the security
+# archive's source files (here the newest libpng, libtiff, libheif, libde265, brotli and zlib
+# answered 404 while their binaries install).
+get_source() {  # get_source PACKAGE
+  local release; release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  (cd "$deps/src" && { apt-get source -qq "$1" >/dev/null 2>&1 || apt-get source -qq "$1/$release" >/dev/null; })
+}
+
 fetch_source() {  # fetch_source PACKAGE -> prints the unpacked folder
   local package=$1 folder
   folder=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
   if [ -z "$folder" ]; then
-    (cd "$deps/src" && apt-get source -qq "$package" >/dev/null 2>&1) || {
+    get_source "$package" 2>/dev/null || {
       enable_source_entries
-      (cd "$deps/src" && apt-get source -qq "$package" >/dev/null)
+      get_source "$package"
     }
     folder=$(find "$deps/src" -maxdepth 1 -type d -name "$package-*" | head -n 1)
   fi
@@ -123,6 +133,10 @@ if [ ! -f "$prefix/lib/liblcms2.a" ]; then
     make -j2 -C src >/dev/null && make -C src install >/dev/null && make -C include install >/dev/null)
   echo "lcms2 built after $((SECONDS - started))s"
 fi
+
+# --- PNG, WebP, GIF, TIFF, HEIF/AVIF and JPEG XL: their libraries (scripts/windows-format-deps.sh) ---
+source "$root/scripts/windows-format-deps.sh"
+build_format_deps
 
 # --- GoogleTest from the Debian sources in /usr/src/googletest ---
 if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
