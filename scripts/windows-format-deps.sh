@@ -178,6 +178,7 @@ format_deps_brotli() {
   local src build="$deps/build-brotli"; src=$(fetch_source brotli)
   format_deps_cmake brotli "$src" brotlicommon-static brotlidec-static brotlienc-static -- -DBROTLI_DISABLE_TESTS=ON
   mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
+  local lib
   for lib in brotlicommon brotlidec brotlienc; do
     cp "$build/lib$lib-static.a" "$prefix/lib/lib$lib.a"
   done
