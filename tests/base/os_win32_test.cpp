@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/name_order.h"
 #include "base/os.h"
 #include "settings/settings_files.h"
 #include "tests/support/test_support.h"
@@ -262,8 +263,8 @@ TEST(OsPaths, ALongPathBeyondASCIIIsMeasuredInCharacters) {
         ASSERT_TRUE(os::writeBytes(file, "ok", 2));
     }
     EXPECT_TRUE(os::openForReading(photo.c_str()));
-    const os::MatchingNames found = os::findMatchingNames(folder, ".jpg", 10);
-    EXPECT_EQ(found.first, (std::vector<std::string>{name}));
+    EXPECT_EQ(os::namesIn(folder, [](std::string_view listed) { return os::hasExtension(listed, ".jpg"); }),
+              (std::vector<std::string>{name}));
     EXPECT_EQ(os::absoluteFrom(folder, name), photo);
     EXPECT_EQ(os::absoluteFrom(folder, name + "x"), "") << "260 characters";
 }

@@ -3,8 +3,10 @@
 // Tintor and the caption act only on a photo that is shown; a photo too big for the memory is
 // passed for the next one; decode-ahead and the reuse of a decode serve every kind.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -161,11 +163,13 @@ TEST(NotShown, NoPictureStaysOnScreenAndTheBoxNamesThePhotoAndWhy) {
     const FailingCase cases[] = {
         {"an empty file", "empty.jpg", [](auto& f) { f.write("empty.jpg"); }, "The file is empty."},
         {"a file gone", "gone.jpg", [](auto&) {}, "There is no such file: it was moved, renamed or deleted."},
+#ifndef _WIN32  // pipes and links to devices are POSIX's
         {"a named pipe", "b.jpg", [](auto& f) { ASSERT_EQ(::mkfifo((f.path() + "/b.jpg").c_str(), 0600), 0); },
          "It is not a photo file but a pipe, a device or a socket."},
         {"a link to /dev/zero", "zero.jpg",
          [](auto& f) { ASSERT_EQ(::symlink("/dev/zero", (f.path() + "/zero.jpg").c_str()), 0); },
          "It is not a photo file but a pipe, a device or a socket."},
+#endif
         {"a folder", "folder.jpg", [](auto& f) { f.makeFolder("folder.jpg"); }, "It is a folder, not a photo."},
         {"bytes of no kind", "notes.png", [](auto& f) { f.write("notes.png", "hello"); }, kNotAPhotoText},
         {"a JPEG's first bytes broken", "c.jpg", [](auto& f) { f.write("c.jpg", Bytes{0xFF, 0xD8, 0x00, 0x10}); },
