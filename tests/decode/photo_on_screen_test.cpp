@@ -226,7 +226,7 @@ TEST(NotShown, NoPictureStaysOnScreenAndTheBoxNamesThePhotoAndWhy) {
         // Delete refers to it by the name the screen gives it, and to nothing else.
         deleteCurrentPhoto(s, v.ws);
         ASSERT_EQ(v.ws.trashPaths.size(), 1u);
-        EXPECT_EQ(v.ws.trashPaths[0], v.scratch.path() + "/" + c.name);
+        EXPECT_EQ(v.ws.trashPaths[0], v.scratch.path() + os::pathSeparator + c.name);
     }
 }
 

@@ -67,17 +67,19 @@ TEST(Scan, TheStartPhotoIsTheNameAskedForWhereverItSorts) {
         std::vector<const char*> files;
         std::vector<const char*> listed;
         int currentIndex;  // before the scan it is 7
+        bool caseTellsFilesApart = false;
     } cases[] = {
         {"a.jpg", {"a.jpg", "b.jpg"}, {"a.jpg", "b.jpg"}, 0},
         {"P1000003.jpeg", {"a.jpg", "P1000003.jpeg", "z.jpg"}, {"a.jpg", "P1000003.jpeg", "z.jpg"}, 1},
         {"c.BMP", {"a.jpg", "b.bmp", "c.BMP"}, {"a.jpg", "b.bmp", "c.BMP"}, 2},  // among the bitmaps
         {"shot.png", {"a.jpg", "b.bmp", "shot.png", "z.gif"}, {"a.jpg", "b.bmp", "shot.png", "z.gif"}, 2},
         {"z.gif", {"a.jpg", "b.bmp", "shot.png", "z.gif"}, {"a.jpg", "b.bmp", "shot.png", "z.gif"}, 3},
-        // Two files whose names differ in case only: each is itself.
-        {"a.jpg", {"A.JPG", "a.jpg"}, {"A.JPG", "a.jpg"}, 1},
-        {"A.JPG", {"A.JPG", "a.jpg"}, {"A.JPG", "a.jpg"}, 0},
-        // Asked for in another case than the file has: not that file.
-        {"a.jpg", {"A.JPG", "b.jpg"}, {"A.JPG", "a.jpg", "b.jpg"}, 1},
+        // Two files whose names differ in case only: each is itself (where the file system holds
+        // both).
+        {"a.jpg", {"A.JPG", "a.jpg"}, {"A.JPG", "a.jpg"}, 1, true},
+        {"A.JPG", {"A.JPG", "a.jpg"}, {"A.JPG", "a.jpg"}, 0, true},
+        // Asked for in another case than the file has: not that file, where case tells files apart.
+        {"a.jpg", {"A.JPG", "b.jpg"}, {"A.JPG", "a.jpg", "b.jpg"}, 1, true},
         // Not listed by extension, or not there at all: added where it sorts, and current.
         {"missing.jpg", {"a.jpg", "z.jpg"}, {"a.jpg", "missing.jpg", "z.jpg"}, 1},
         {"photo.raw", {"a.jpg", "b.png", "z.png"}, {"a.jpg", "b.png", "photo.raw", "z.png"}, 2},
@@ -86,6 +88,7 @@ TEST(Scan, TheStartPhotoIsTheNameAskedForWhereverItSorts) {
         {"", {"a.jpg"}, {"a.jpg"}, 7},  // a folder's path alone: the index stays (0 at start)
     };
     for (const Case& c : cases) {
+        if (c.caseTellsFilesApart && os::kNamesIgnoreCase) continue;
         SCOPED_TRACE(c.startName);
         ScratchFolder scratch;
         for (const char* name : c.files) scratch.write(name);

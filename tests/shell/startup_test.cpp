@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "base/os.h"
 #include "photolist/folder_scan.h"
 #include "shell/main_window.h"
 #include "tests/support/fake_window_system.h"
@@ -154,7 +156,12 @@ TEST(Startup, CommandLineSplitsThePathIntoFolderAndName) {
         Program p({"photos/b.jpg", "photos/a.jpg"});
         std::filesystem::current_path(p / c.from);
         std::string line = c.line;
-        if (line.rfind("ABS/", 0) == 0) line = p.scratch.path() + line.substr(3);
+        if (line.rfind("ABS/", 0) == 0) {
+            // Written with the system's own separator, as the folder is then kept.
+            std::string rest = line.substr(3);
+            std::replace(rest.begin(), rest.end(), '/', os::pathSeparator);
+            line = p.scratch.path() + rest;
+        }
         SCOPED_TRACE(line);
         ASSERT_EQ(p.startWith(line), FakeWindowSystem::kMain);
 
