@@ -30,6 +30,8 @@ struct PhotoViewer {
 };
 
 Bytes fixture(const std::string& name);
+// A JPEG whose frame header (baseline or progressive) claims `width` x `height`.
+Bytes withFrameSize(Bytes jpeg, int width, int height);
 
 // A decoded picture, top row first, three bytes a pixel in R,G,B order.
 struct Rgb {

@@ -15,6 +15,7 @@ namespace {
 
 using testing::Bytes;
 using testing::fixture;
+using testing::withFrameSize;
 using testing::PhotoViewer;
 
 constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
@@ -77,21 +78,6 @@ TEST(Jpeg, RowsReusingThePreviousPhotosPagesStillGetZeroPads) {
     EXPECT_TRUE(testing::shownPicture(v.s(), v.s().shown.pixels) == expected);
     for (int y = 0; y < 8; ++y)
         for (int i = 57; i < 60; ++i) EXPECT_EQ(v.s().shown.pixels.data()[y * 60 + i], 0) << y << "," << i;
-}
-
-// Bytes of a fixture with its frame header's height and width replaced.
-Bytes withFrameSize(Bytes jpeg, int width, int height) {
-    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = std::uint8_t(height >> 8);
-            jpeg[i + 6] = std::uint8_t(height);
-            jpeg[i + 7] = std::uint8_t(width >> 8);
-            jpeg[i + 8] = std::uint8_t(width);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
 }
 
 // A progressive photo with its last scan repeated far past any real encoder's count.

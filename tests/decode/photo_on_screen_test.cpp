@@ -26,27 +26,13 @@ namespace {
 
 using testing::Bytes;
 using testing::fixture;
+using testing::withFrameSize;
 using testing::PhotoViewer;
 
 Bytes formatFixture(const std::string& name) {
     Bytes bytes = testing::readFile(testing::sourceDir() + "/tests/fixtures/formats/" + name);
     EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
     return bytes;
-}
-
-// A JPEG whose frame header claims `width` x `height`.
-Bytes withFrameSize(Bytes jpeg, int width, int height) {
-    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = std::uint8_t(height >> 8);
-            jpeg[i + 6] = std::uint8_t(height);
-            jpeg[i + 7] = std::uint8_t(width >> 8);
-            jpeg[i + 8] = std::uint8_t(width);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
 }
 
 // One photo of each kind, with the name a camera, a phone or a download gives it.
