@@ -10,7 +10,7 @@ profiles (icc-profiles-free, ghostscript's set), and what ImageMagick makes of t
 import os
 import subprocess
 
-from harness import Image
+from harness import Image, rgb_rows_jpeg
 
 SRGB = "/usr/share/color/icc/sRGB.icc"
 ADOBE = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"
@@ -31,12 +31,7 @@ def patches_jpeg(path, width, height):
         for x in range(width):
             row += bytes(PATCHES[band * 3 + 3 * x // width])
         rows.append(bytes(row))
-    ppm = path + ".ppm"
-    with open(ppm, "wb") as out:
-        out.write(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
-    subprocess.run(["convert", ppm, "-quality", "95", "-sampling-factor", "1x1", path], check=True, timeout=120)
-    os.remove(ppm)
-    return path
+    return rgb_rows_jpeg(path, width, height, rows)
 
 
 def patch_centres(width, height):

@@ -302,6 +302,16 @@ def grey_jpeg(path, width, height, grey=64):
     return path
 
 
+def rgb_rows_jpeg(path, width, height, rows):
+    """Writes a JPEG (4:4:4, quality 95) of `rows`: top row first, three bytes R,G,B a pixel."""
+    ppm = path + ".ppm"
+    with open(ppm, "wb") as out:
+        out.write(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
+    subprocess.run(["convert", ppm, "-quality", "95", "-sampling-factor", "1x1", path], check=True, timeout=120)
+    os.remove(ppm)
+    return path
+
+
 class Viewer:
     """The program on its own X server. Use as a context manager; see the module's text."""
 

@@ -8,11 +8,10 @@ Usage: test_display.py PROGRAM CASE
 
 import os
 import struct
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, check, run_cases, scratch  # noqa: E402
+from harness import HarnessError, Viewer, check, rgb_rows_jpeg, run_cases, scratch  # noqa: E402
 
 BORDER = (64, 64, 64)
 WIDTH, HEIGHT = 1920, 1080
@@ -32,12 +31,7 @@ def gradient_jpeg(path, width, height):
     for y in range(height):
         row[1::3] = bytes([y * 256 // height]) * width
         rows.append(bytes(row))
-    ppm = path + ".ppm"
-    with open(ppm, "wb") as out:
-        out.write(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
-    subprocess.run(["convert", ppm, "-quality", "95", "-sampling-factor", "1x1", path], check=True, timeout=120)
-    os.remove(ppm)
-    return path
+    return rgb_rows_jpeg(path, width, height, rows)
 
 
 def expected(photo_x, photo_y, width, height):
