@@ -4,11 +4,14 @@ profiles (icc-profiles-free, ghostscript's set), and what ImageMagick makes of t
     photo = patches_jpeg(os.path.join(folder, "plain.jpg"), 1500, 1200)
     romm = with_icc(photo, ROMM, os.path.join(folder, "romm.jpg"))   # the same scan, tagged
     want = converted(romm, SRGB)             # an Image: ImageMagick's conversion to sRGB
+    png = patches_png(os.path.join(folder, "romm.png"), 1500, 1200, ROMM)   # iCCP, 8 or 16 bits
     for x, y in patch_centres(1500, 1200): ...
 """
 
 import os
+import struct
 import subprocess
+import zlib
 
 from harness import Image, rgb_rows_jpeg
 
@@ -32,6 +35,30 @@ def patches_jpeg(path, width, height):
             row += bytes(PATCHES[band * 3 + 3 * x // width])
         rows.append(bytes(row))
     return rgb_rows_jpeg(path, width, height, rows)
+
+
+def patches_png(path, width, height, profile, depth=8):
+    """A PNG of the nine PATCHES (RGB, 8 or 16 bits a sample) carrying `profile` in an iCCP chunk.
+    At 16 bits each sample's low byte is 0x80, so a reader that drops it rounds down by half a level
+    from what a 16-bit conversion sees."""
+    def sample(v):
+        return bytes([v]) if depth == 8 else bytes([v, 0x80])
+
+    bands = [b"\0" + b"".join(sample(c) for x in range(width) for c in PATCHES[band * 3 + 3 * x // width])
+             for band in range(3)]
+    rows = [bands[3 * y // height] for y in range(height)]
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(profile, "rb") as f:
+        icc = f.read()
+    header = struct.pack(">IIBBBBB", width, height, depth, 2, 0, 0, 0)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                  + chunk(b"iCCP", b"wide gamut\0\0" + zlib.compress(icc))
+                  + chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+    return path
 
 
 def patch_centres(width, height):

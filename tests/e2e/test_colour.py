@@ -1,7 +1,7 @@
-"""Colour management end to end, on the pixels of a 1024 x 768 screen: a JPEG carrying a wide-gamut
-profile (ghostscript's ProPhoto-like ROMM RGB, icc-profiles-free's Adobe RGB compatible one) shows
-what ImageMagick's conversion of it to sRGB gives, fitted and at 100%; a JPEG without a profile
-shows exactly its decoded pixels; a profile the desktop publishes on the root window
+"""Colour management end to end, on the pixels of a 1024 x 768 screen: a JPEG or a PNG carrying a
+wide-gamut profile (ghostscript's ProPhoto-like ROMM RGB, icc-profiles-free's Adobe RGB compatible
+one) shows what ImageMagick's conversion of it to sRGB gives (the JPEG fitted and at 100%); a JPEG
+without a profile shows exactly its decoded pixels; a profile the desktop publishes on the root window
 (_ICC_PROFILE) is the target instead, whether set before the start or while the viewer runs.
 
 Usage: test_colour.py PROGRAM CASE
@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import HarnessError, Viewer, check, run_cases, scratch  # noqa: E402
 from colour_fixtures import (ADOBE, ROMM, SRGB, converted, decoded, patch_centres, patches_jpeg,  # noqa: E402
-                             with_icc)
+                             patches_png, with_icc)
 
 BORDER = (64, 64, 64)
 WIDTH, HEIGHT = 1024, 768
@@ -123,6 +123,24 @@ def case_adobe_rgb_jpeg(program):
         with Viewer(program, [photo], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS) as v:
             v.wait_window()
             wait_for(v, converted(photo, SRGB), fitted_centres(), "ImageMagick's sRGB colours")
+
+
+def case_wide_gamut_pngs(program):
+    """PNGs whose iCCP chunk holds a wide-gamut profile show ImageMagick's sRGB colours: ROMM RGB at
+    8 bits a sample, Adobe RGB at 16 (read at 8 bits, then converted), one after the other."""
+    with scratch() as folder:
+        romm = patches_png(os.path.join(folder, "a.png"), PHOTO_W, PHOTO_H, ROMM)
+        adobe = patches_png(os.path.join(folder, "b.png"), PHOTO_W, PHOTO_H, ADOBE, depth=16)
+        with Viewer(program, [romm], WIDTH, HEIGHT, cwd=folder, settings=SETTINGS) as v:
+            v.wait_window()
+            wait_for(v, converted(romm, SRGB), fitted_centres(), "ImageMagick's sRGB colours of the ROMM PNG")
+            v.move(WIDTH // 2, HEIGHT // 2)
+            v.key("Right")
+            wait_for(v, converted(adobe, SRGB), fitted_centres(),
+                     "ImageMagick's sRGB colours of the 16-bit Adobe RGB PNG")
+        centres = [(p, p) for p in patch_centres(PHOTO_W, PHOTO_H)]
+        for photo in (romm, adobe):
+            check(not shows(converted(photo), converted(photo, SRGB), centres), "the profile moves the patches' colours")
 
 
 def case_untagged_jpeg_is_exact(program):
