@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "decode/jxl_runner.h"
 #include "decode/photo_decoder.h"
 #include "decode/photo_rows.h"
 
@@ -83,9 +84,11 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, LibraryDecode& out) {
         JxlThreadParallelRunnerCreate(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads()));
     if (!decoder || !runner) return failDecode(out, DecodeOutcome::TooBig, "no memory for the JPEG XL library");
     JxlDecoder* dec = decoder.get();
+    CancellableRunner cancellable{runner.get(), request.cancel};
     if (JxlDecoderSubscribeEvents(dec, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE |
                                            JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetParallelRunner(dec, JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetParallelRunner(dec, runUnlessCancelled, &cancellable) !=
+            JXL_DEC_SUCCESS ||
         JxlDecoderSetDecompressBoxes(dec, JXL_TRUE) != JXL_DEC_SUCCESS)
         return failDecode(out, DecodeOutcome::CannotDecode, "the library refused its settings");
 
@@ -104,6 +107,7 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, LibraryDecode& out) {
     for (;;) {
         if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
         const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
+        if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
         if (status == JXL_DEC_ERROR) return failDecode(out, DecodeOutcome::CannotDecode, "the decoder gave no picture");
         if (status == JXL_DEC_NEED_MORE_INPUT) {
             if (fed == bytes.size()) return failDecode(out, DecodeOutcome::CannotDecode, "the file ends early");
