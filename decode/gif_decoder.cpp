@@ -1,7 +1,7 @@
 // GIF through giflib: the first image of the file (an animation's first frame) on the logical
 // screen, read line by line through its colour table (its own, else the screen's). The screen
 // starts transparent, and transparent pixels and everything outside the first image show the
-// border colour; the background colour index is a hint that players ignore, and so does this.
+// border colour (each pixel written once); the background colour index is a hint that players ignore, and so does this.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -109,18 +109,30 @@ DecodeOutcome decodeGif(const DecodeRequest& request, LibraryDecode& out) {
     if (DecodeOutcome made = makeRows(out, width, height, request.budget, std::uint64_t(image.Width));
         made != DecodeOutcome::Decoded)
         return made;
-    for (int y = 0; y < out.height; ++y) writeBorder(rowOf(out, y), std::size_t(out.width));
+    // The border colour where the image does not reach; its own pixels are written once each below.
+    const std::size_t left = std::size_t(image.Left), right = left + std::size_t(image.Width);
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* row = rowOf(out, y);
+        if (y < image.Top || y >= image.Top + image.Height) {
+            writeBorder(row, std::size_t(out.width));
+            continue;
+        }
+        writeBorder(row, left);
+        writeBorder(row + right * 3, std::size_t(out.width) - right);
+    }
 
-    // The colour of every index, B,G,R; indices past the table are black.
+    // The colour of every index, B,G,R; indices past the table are black, the transparent one is
+    // the border colour.
     std::array<std::array<std::uint8_t, 3>, 256> colours{};
     for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
         colours[std::size_t(i)] = {map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red};
+    const std::uint8_t border = std::uint8_t(kBorderColour & 0xFF);
+    if (transparent >= 0 && transparent < 256) colours[std::size_t(transparent)] = {border, border, border};
     // The same colours as words whose bytes are B, G, R and the border's blue: the fourth lands on
-    // the next pixel's blue, which is either written after it or, transparent, the border's.
+    // the next pixel's blue, which is written after it.
     std::array<std::uint32_t, 256> words{};
-    const std::uint8_t borderBlue = std::uint8_t(kBorderColour & 0xFF);
     for (std::size_t i = 0; i < 256; ++i) {
-        const std::uint8_t bytes[4] = {colours[i][0], colours[i][1], colours[i][2], borderBlue};
+        const std::uint8_t bytes[4] = {colours[i][0], colours[i][1], colours[i][2], border};
         std::memcpy(&words[i], bytes, 4);
     }
 
@@ -132,7 +144,9 @@ DecodeOutcome decodeGif(const DecodeRequest& request, LibraryDecode& out) {
         if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) {
             if (rowsDone == 0) return failDecode(out, DecodeOutcome::CannotDecode, errorText(gif->Error));
             // Cut short: what came is shown (pass by pass for an interlaced image), the rest is
-            // the border colour already.
+            // the border colour.
+            for (std::size_t k = std::size_t(rowsDone); k < order.size(); ++k)
+                writeBorder(rowOf(out, image.Top + order[k]) + left * 3, std::size_t(image.Width));
             out.partial = true;
             out.failure = errorText(gif->Error);
             return DecodeOutcome::Decoded;
@@ -141,12 +155,8 @@ DecodeOutcome decodeGif(const DecodeRequest& request, LibraryDecode& out) {
         // Four bytes stored a pixel; the last pixel of the image's row takes three, so nothing past
         // it is touched.
         const int last = image.Width - 1;
-        for (int x = 0; x < last; ++x) {
-            const GifPixelType index = line[std::size_t(x)];
-            if (index != transparent) std::memcpy(row + std::size_t(x) * 3, &words[index], 4);
-        }
-        if (line[std::size_t(last)] != transparent)
-            std::memcpy(row + std::size_t(last) * 3, colours[line[std::size_t(last)]].data(), 3);
+        for (int x = 0; x < last; ++x) std::memcpy(row + std::size_t(x) * 3, &words[line[std::size_t(x)]], 4);
+        std::memcpy(row + std::size_t(last) * 3, colours[line[std::size_t(last)]].data(), 3);
         ++rowsDone;
     }
     return DecodeOutcome::Decoded;

@@ -23,7 +23,6 @@
 namespace glimmora {
 namespace {
 
-constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 // The Exif box is read whole into memory: past this it is dropped.
 constexpr std::size_t kMostExifBytes = std::size_t(16) << 20;
 // What the library keeps a pixel while it decodes a frame: floating-point planes of the colour
@@ -39,10 +38,7 @@ struct RunnerFreer {
 
 // R and B of every pixel traded in place: the library writes R,G,B; the rows are B,G,R.
 void swapRedAndBlue(LibraryDecode& photo) {
-    for (int y = 0; y < photo.height; ++y) {
-        std::uint8_t* p = rowOf(photo, y);
-        for (int x = 0; x < photo.width; ++x, p += 3) std::swap(p[0], p[2]);
-    }
+    for (int y = 0; y < photo.height; ++y) rgbToBgrInPlace(rowOf(photo, y), std::size_t(photo.width));
 }
 
 // The Exif box as it is being read: the buffer grows while the library asks for more room.
@@ -93,10 +89,9 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, LibraryDecode& out) {
         return failDecode(out, DecodeOutcome::CannotDecode, "the library refused its settings");
 
     const std::span<const std::uint8_t> bytes = request.bytes;
-    std::size_t fed = std::min(bytes.size(), kPieceBytes);
-    std::size_t consumed = 0;
-    JxlDecoderSetInput(dec, bytes.data(), fed);
-    if (fed == bytes.size()) JxlDecoderCloseInput(dec);
+    if (JxlDecoderSetInput(dec, bytes.data(), bytes.size()) != JXL_DEC_SUCCESS)
+        return failDecode(out, DecodeOutcome::CannotDecode, "the library refused the bytes");
+    JxlDecoderCloseInput(dec);
 
     JxlBasicInfo info{};
     // Rows aligned to 4 bytes: an opaque picture is written straight into the viewer's rows.
@@ -109,14 +104,7 @@ DecodeOutcome decodeJxl(const DecodeRequest& request, LibraryDecode& out) {
         const JxlDecoderStatus status = JxlDecoderProcessInput(dec);
         if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
         if (status == JXL_DEC_ERROR) return failDecode(out, DecodeOutcome::CannotDecode, "the decoder gave no picture");
-        if (status == JXL_DEC_NEED_MORE_INPUT) {
-            if (fed == bytes.size()) return failDecode(out, DecodeOutcome::CannotDecode, "the file ends early");
-            consumed = fed - JxlDecoderReleaseInput(dec);
-            fed = std::min(bytes.size(), std::max(fed, consumed) + kPieceBytes);
-            JxlDecoderSetInput(dec, bytes.data() + consumed, fed - consumed);
-            if (fed == bytes.size()) JxlDecoderCloseInput(dec);
-            continue;
-        }
+        if (status == JXL_DEC_NEED_MORE_INPUT) return failDecode(out, DecodeOutcome::CannotDecode, "the file ends early");
         if (status == JXL_DEC_BASIC_INFO) {
             if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS)
                 return failDecode(out, DecodeOutcome::CannotDecode, "no image header");

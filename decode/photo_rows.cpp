@@ -1,5 +1,9 @@
 #include "decode/photo_rows.h"
 
+#include <libyuv/planar_functions.h>
+
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -90,7 +94,25 @@ void writeOpaque(const std::uint8_t* source, Channels order, std::uint8_t* bgr, 
         std::memcpy(bgr, source, count * 3);
         return;
     }
-    opaque<Channels::Rgb>(source, bgr, count);
+    // libyuv's RAW is R,G,B in memory and its RGB24 is B,G,R: one vectorised shuffle.
+    if (count <= std::size_t(INT_MAX))
+        libyuv::RAWToRGB24(source, 0, bgr, 0, int(count), 1);
+    else
+        opaque<Channels::Rgb>(source, bgr, count);
+}
+
+void rgbToBgrInPlace(std::uint8_t* pixels, std::size_t count) {
+    // Through a line that stays in the cache: libyuv does not promise that source and target may
+    // be one buffer.
+    constexpr std::size_t kLine = 2048;
+    std::array<std::uint8_t, kLine * 3> line;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(kLine, count - done);
+        std::uint8_t* p = pixels + done * 3;
+        writeOpaque(p, Channels::Rgb, line.data(), n);
+        std::memcpy(p, line.data(), n * 3);
+        done += n;
+    }
 }
 
 void writeOpaqueFromFour(const std::uint8_t* source, Channels order, std::uint8_t* bgr, std::size_t count) {

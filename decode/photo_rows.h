@@ -30,6 +30,8 @@ enum class Channels { Rgb, Bgr };
 
 // `count` pixels of three bytes into B,G,R.
 void writeOpaque(const std::uint8_t* source, Channels order, std::uint8_t* bgr, std::size_t count);
+// `count` pixels of R,G,B turned into B,G,R where they are.
+void rgbToBgrInPlace(std::uint8_t* pixels, std::size_t count);
 // `count` pixels of four bytes whose fourth is ignored (an opaque picture's alpha) into B,G,R.
 void writeOpaqueFromFour(const std::uint8_t* source, Channels order, std::uint8_t* bgr, std::size_t count);
 // `count` pixels of four bytes, the fourth alpha, composited over the border colour into B,G,R:

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 #include "decode/photo_rows.h"
 #include "tests/decode/formats_test_support.h"
@@ -107,6 +109,40 @@ TEST(FormatDecoders, APhotoCutShortKeepsItsFirstRowsAndFillsTheRestWithTheBorder
     }
 }
 
+// An interlaced GIF cut short: the rows its first passes brought are the whole file's, every row of
+// the passes that did not come is the border colour.
+TEST(FormatDecoders, AnInterlacedGifCutShortShowsThePassesThatCameAndTheBorderElsewhere) {
+    const std::vector<unsigned char> file = testing::formatFixture("gif_interlaced.gif");
+    LibraryDecode whole;
+    ASSERT_EQ(testing::decodeAny(file, whole), DecodeOutcome::Decoded);
+    const std::size_t rowLength = (std::size_t(whole.width) * 3 + 3) & ~std::size_t(3);
+    const std::vector<std::uint8_t> border(std::size_t(whole.width) * 3, 64);
+    // Every cut inside the image's data: those that end before its first row are refused.
+    int partials = 0;
+    for (std::size_t keep = file.size() / 2; keep + 1 < file.size(); ++keep) {
+        SCOPED_TRACE(keep);
+        LibraryDecode cut;
+        if (testing::decodeAny({file.begin(), file.begin() + std::ptrdiff_t(keep)}, cut) != DecodeOutcome::Decoded)
+            continue;
+        ASSERT_TRUE(cut.partial);
+        ASSERT_EQ(cut.height, whole.height);
+        int shown = 0, empty = 0;
+        for (int y = 0; y < cut.height; ++y) {
+            const std::uint8_t* row = cut.rows.data() + std::size_t(y) * rowLength;
+            const std::uint8_t* full = whole.rows.data() + std::size_t(y) * rowLength;
+            const bool asWhole = std::memcmp(row, full, border.size()) == 0;
+            const bool isBorder = std::memcmp(row, border.data(), border.size()) == 0;
+            EXPECT_TRUE(asWhole || isBorder) << "row " << y;
+            shown += asWhole && !isBorder;
+            empty += isBorder && !asWhole;
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_GT(empty, 0);
+        ++partials;
+    }
+    EXPECT_GT(partials, 0) << "some cut falls after the first rows";
+}
+
 TEST(FormatDecoders, TheBudgetRefusesAPhotoBeforeItsRows) {
     // png_rgb8 is 37 x 23: its rows, turned copy and surface take 2576 * 2 + 37 * 23 * 4 bytes.
     const std::uint64_t shown = 2576 * 2 + 37 * 23 * 4;
@@ -139,6 +175,28 @@ TEST(FormatDecoders, AlphaOverTheBorderRoundsToNearest) {
     for (std::uint32_t c = 0; c < 256; ++c)
         for (std::uint32_t a = 0; a < 256; ++a)
             ASSERT_EQ(overBorder(c, a), (c * a + 64 * (255 - a) + 127) / 255) << c << " " << a;
+}
+
+// R,G,B to B,G,R: copied (any width, the vector loop's tail included) and in place (the pieces it
+// works through, and their last one short), each pixel's red and blue traded and nothing else.
+TEST(FormatDecoders, RedAndBlueTradePlacesInEveryPixel) {
+    for (const std::size_t count : {std::size_t(1), std::size_t(7), std::size_t(33), std::size_t(2048 * 2 + 5)}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint8_t> rgb(count * 3 + 1), want(count * 3 + 1, 0xEE);
+        for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = std::uint8_t(i * 37 + 11);
+        for (std::size_t p = 0; p < count; ++p) {
+            want[p * 3] = rgb[p * 3 + 2];
+            want[p * 3 + 1] = rgb[p * 3 + 1];
+            want[p * 3 + 2] = rgb[p * 3];
+        }
+        std::vector<std::uint8_t> copied(count * 3 + 1, 0xEE);
+        writeOpaque(rgb.data(), Channels::Rgb, copied.data(), count);
+        EXPECT_EQ(copied, want) << "the byte after the last pixel stays as it was";
+        std::vector<std::uint8_t> inPlace = rgb;
+        inPlace.back() = 0xEE;
+        rgbToBgrInPlace(inPlace.data(), count);
+        EXPECT_EQ(inPlace, want);
+    }
 }
 
 TEST(FormatDecoders, OnlyTheLibraryKindsHaveADecoder) {
