@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -60,10 +61,20 @@ MainWidget::MainWidget(QtWindowSystem& ws) : QWidget(nullptr, Qt::Window | Qt::F
 }
 
 void MainWidget::paintEvent(QPaintEvent*) {
+    // A change of the output's scale (Wayland) may reach the widget as a resize before its new
+    // ratio, or as a new ratio alone; the paint it causes is where the device size is known. The
+    // viewer is told after this paint, never inside it.
+    if (!sizeCheckQueued_ && deviceSize() != sentSize_) {
+        sizeCheckQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            sizeCheckQueued_ = false;
+            if (deviceSize() != sentSize_) sendDeviceSize();
+        });
+    }
     // Uncovering the window puts back the picture last presented; the viewer draws nothing here.
     ws_.mainWindowExposed();
     QPainter painter(this);
-    const QImage& image = ws_.shownImage();
+    const QImage& image = ws_.shownImage(devicePixelRatioF());
     if (image.isNull()) {
         painter.fillRect(rect(), QColor::fromRgb(QRgb(kBorderColour)));
         return;
@@ -108,12 +119,17 @@ void MainWidget::paintNote(QPainter& painter, const FrameNote& note) {
     }
 }
 
-void MainWidget::resizeEvent(QResizeEvent*) {
-    double ratio = devicePixelRatioF();
-    int width = int(std::lround(this->width() * ratio));
-    int height = int(std::lround(this->height() * ratio));
-    ws_.send(ws_.mainHandle(), Msg::Size, 0, makeLParam(unsigned(width), unsigned(height)));
+QSize MainWidget::deviceSize() const {
+    const double ratio = devicePixelRatioF();
+    return QSize(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
 }
+
+void MainWidget::sendDeviceSize() {
+    sentSize_ = deviceSize();
+    ws_.send(ws_.mainHandle(), Msg::Size, 0, makeLParam(unsigned(sentSize_.width()), unsigned(sentSize_.height())));
+}
+
+void MainWidget::resizeEvent(QResizeEvent*) { sendDeviceSize(); }
 
 void MainWidget::keyPressEvent(QKeyEvent* event) {
     const std::uint32_t code = virtualKeyOf(event->key(), event->modifiers() & Qt::KeypadModifier);

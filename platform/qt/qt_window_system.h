@@ -41,7 +41,11 @@ protected:
 private:
     void paintNote(QPainter& painter, const FrameNote& note);
     std::intptr_t pointerLParam(const QPointF& position) const;
+    QSize deviceSize() const;
+    void sendDeviceSize();
     QtWindowSystem& ws_;
+    QSize sentSize_;              // the device size the viewer was last told
+    bool sizeCheckQueued_ = false;
 };
 
 class QtWindowSystem final : public WindowSystem {
@@ -85,7 +89,12 @@ public:
     // Delivers a message to a window's procedure; 0 when the window has none.
     std::intptr_t send(WindowHandle window, Msg message, std::uintptr_t wParam, std::intptr_t lParam);
     WindowHandle mainHandle() const { return kMainHandle; }
-    const QImage& shownImage() const { return shown_; }
+    // The frame last presented, one of its pixels a device pixel at `ratio`, the widget's ratio
+    // now: a change of the output's scale alone leaves the frame's size as it was.
+    const QImage& shownImage(double ratio) {
+        if (!shown_.isNull() && shown_.devicePixelRatio() != ratio) shown_.setDevicePixelRatio(ratio);
+        return shown_;
+    }
     const FrameNote& note() const { return note_; }
     // Called by every paint of the main widget: the window is on screen, and a paint asked for
     // before it first was runs now.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The real program on a headless Wayland compositor (sway, no Xwayland): the photo at its exact
 rectangle at output scales 1 and 2, keys typed through the virtual-keyboard protocol (wtype), and
-the strip and the 100% view through a virtual pointer (wayland_pointer.py).
+the strip, the 100% view and the wheel through a virtual pointer (wayland_pointer.py).
 
 sway refuses to run as root, so as root the compositor, the viewer and the tools run as an
 unprivileged user (created once), each session with its own runtime folder. The program is copied
@@ -42,9 +42,10 @@ def as_user():
 
 
 class Session:
-    """sway on a headless output WIDTH x HEIGHT at `scale`, and the viewer on it."""
+    """sway on a headless output WIDTH x HEIGHT at `scale`, and the viewer on it showing `photo`,
+    copied into the session's folder with every file of the folder `neighbours` when given."""
 
-    def __init__(self, program, photo, scale):
+    def __init__(self, program, photo, scale, neighbours=None):
         self.root = tempfile.mkdtemp(prefix="glimmora-wayland-")
         os.chmod(self.root, 0o755)
         self.prefix = as_user()
@@ -61,6 +62,8 @@ class Session:
             os.chown(os.path.join(install, "Exif.dta"), owner.pw_uid, owner.pw_gid)
         self.photo = os.path.join(self.root, os.path.basename(photo))
         shutil.copy(photo, self.photo)
+        for name in os.listdir(neighbours) if neighbours else ():  # photos to step to
+            shutil.copy(os.path.join(neighbours, name), self.root)
         self.program = os.path.join(self.root, "glimmora")
         shutil.copy(program, self.program)
         os.chmod(self.program, 0o755)
@@ -90,6 +93,11 @@ class Session:
         if result.returncode != 0:
             raise HarnessError(f"{argv[0]} failed: {result.stderr.decode(errors='replace')}")
         return result.stdout
+
+    def swaymsg(self, *argv):
+        sockets = [n for n in os.listdir(self.run_dir) if n.startswith("sway-ipc.") and n.endswith(".sock")]
+        check(len(sockets) == 1, "sway's one IPC socket")
+        return self.tool("swaymsg", "-s", os.path.join(self.run_dir, sockets[0]), *argv)
 
     def screenshot(self):
         return Image.from_ppm(self.tool("grim", "-t", "ppm", "-"))
@@ -127,8 +135,8 @@ class Session:
 
 
 @contextlib.contextmanager
-def session(program, photo, scale):
-    s = Session(program, photo, scale)
+def session(program, photo, scale, neighbours=None):
+    s = Session(program, photo, scale, neighbours)
     try:
         yield s
     except BaseException:
@@ -224,6 +232,73 @@ def strip_and_full_size_view(program, scale):
             s.wait_screen(fills_screen((RED,) * 4), "the 100% view while the left button is held")
             pointer.button(BTN_LEFT, False)
             s.wait_screen(fills_screen((RED, GREEN, BLUE, WHITE)), "the fit again on release")
+
+
+@contextlib.contextmanager
+def solid_photos(*colours):
+    """One 64 x 48 bitmap a colour, named a.bmp, b.bmp, ... in their order; yields the first's path."""
+    folder = tempfile.mkdtemp(prefix="glimmora-wayland-photos-")
+    os.chmod(folder, 0o755)
+    for i, (r, g, b) in enumerate(colours):
+        subprocess.run(["convert", "-size", "64x48", f"xc:rgb({r},{g},{b})", "-type", "TrueColor",
+                        "BMP3:" + os.path.join(folder, f"{chr(97 + i)}.bmp")], check=True, timeout=60)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def shows_colour(colour):
+    """The photo in the middle of the screen shows `colour` (beside the pointer, which the
+    screenshot holds) and the corner the border."""
+    return lambda im: im.pixel(WIDTH // 2 - 16, HEIGHT // 2 - 12) == colour and im.pixel(0, 0) == BORDER
+
+
+def pointer_in_window(s, pointer, scale=1):
+    """Moves the pointer along the top edge until the strip shows, so that the window surely has
+    the pointer (its first motion may only enter it), then to the lower left, away from the strip
+    and the photo."""
+    logical_width, logical_height = WIDTH // scale, HEIGHT // scale
+    moves = iter(range(logical_width // 2, logical_width))
+
+    def at_top():
+        pointer.move_to(next(moves), 1, logical_width, logical_height)
+        try:
+            s.wait_screen(lambda im: strip_buttons_shown(im, scale), "the strip", timeout=3)
+            return True
+        except HarnessError:
+            return False
+    poll(at_top, 30, f"the strip at the top edge, scale {scale}", interval=0)
+    pointer.move_to(logical_width // 4, logical_height * 3 // 4, logical_width, logical_height)
+    s.wait_screen(lambda im: not strip_buttons_shown(im, scale), "the strip gone with the pointer")
+
+
+def case_wheel_steps_one_photo_a_notch(program):
+    """At scale 1, each notch of the wheel steps one photo: towards the user forward, away back."""
+    with solid_photos(RED, GREEN, BLUE) as folder, session(program, os.path.join(folder, "a.bmp"), 1,
+                                                          neighbours=folder) as s:
+        s.wait_screen(shows_colour(RED), "the first photo, red")
+        with VirtualPointer(os.path.join(s.run_dir, "wayland-1")) as pointer:
+            pointer_in_window(s, pointer)
+            pointer.wheel(1)
+            s.wait_screen(shows_colour(GREEN), "one notch towards the user: the second photo, green")
+            pointer.wheel(1)
+            s.wait_screen(shows_colour(BLUE), "another: the third, blue")
+            pointer.wheel(-1)
+            s.wait_screen(shows_colour(GREEN), "one notch away: the second again")
+            pointer.wheel(-1)
+            s.wait_screen(shows_colour(RED), "and the first")
+
+
+def case_output_scale_changed_while_running(program):
+    """The output's scale changed while the viewer runs, 1 to 2 and back: the photo stays at its
+    exact rectangle of device pixels each time, as when started at that scale."""
+    with quadrants(200, 100) as photo, session(program, photo, 1) as s:
+        upright = exactly_at(412, 334, 200, 100, (RED, GREEN, BLUE, WHITE))
+        s.wait_screen(upright, "the 200 x 100 photo at (412, 334), scale 1")
+        for scale in (2, 1):
+            s.swaymsg("output", "HEADLESS-1", "scale", str(scale))
+            s.wait_screen(upright, f"the photo at the same device pixels once the scale is {scale}")
 
 
 def case_strip_and_full_size_view_at_scale_1(program):

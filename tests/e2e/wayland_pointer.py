@@ -4,6 +4,7 @@
     with VirtualPointer(socket_path) as p:
         p.move_to(x, y, width, height)   # absolute, in the output layout's logical pixels
         p.button(BTN_LEFT, True)
+        p.wheel(1)                       # one notch towards the user
 """
 
 import socket
@@ -96,6 +97,19 @@ class VirtualPointer:
     def button(self, code, pressed):
         self._send(self.pointer, 2, struct.pack("<III", self._time(), code, 1 if pressed else 0))
         self._send(self.pointer, 4)
+        self.sync()
+
+    def wheel(self, notches):
+        """Turns the wheel by whole notches, positive towards the user, as a mouse wheel reports it:
+        the source (wheel), each notch's discrete step with its 15 degrees, and the frame that
+        ends the event. Without the source and the discrete step a client sees a smooth scroll of
+        some pixels, not notches."""
+        step = 1 if notches > 0 else -1
+        for _ in range(abs(notches)):
+            self._send(self.pointer, 5, struct.pack("<I", 0))  # axis_source(wheel)
+            # axis_discrete(time, vertical, 15.0 as 24.8 fixed point, one step)
+            self._send(self.pointer, 7, struct.pack("<IIii", self._time(), 0, step * 15 * 256, step))
+            self._send(self.pointer, 4)  # frame
         self.sync()
 
     def close(self):
