@@ -8,6 +8,7 @@
 #include "decode/decode_ahead.h"
 #include "decode/half_turn.h"
 #include "display/frame.h"
+#include "display/frame_ahead.h"
 #include "exif/caption.h"
 #include "photolist/navigation.h"
 #include "shell/frame_notes.h"
@@ -100,11 +101,11 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     LoadOutcome loaded = LoadOutcome::Loaded;
     if (s.reloadPending) {
         Window& w = s.window;
-        // The reload gives up the previous frame's surfaces and turned copy; a same-sized frame
-        // and turned copy take their pages. The turned copy is worth keeping only for a photo
-        // shown turned. The first frame's surfaces are made now, while the photo decoded at start
-        // may still be on its way.
-        Surface spareFrame = std::move(w.frameSurface);
+        // The reload gives up the previous frame's surfaces and turned copy (a frame of the view a
+        // step leads to stays with its photo); a same-sized frame and turned copy take their
+        // pages. The turned copy is worth keeping only for a photo shown turned. The first
+        // frame's surfaces are made now, while the photo decoded at start may still be on its way.
+        Surface spareFrame = keepFrameWithPhoto(s);
         if (!spareFrame) spareFrame = prepareFirstFrame(w);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);
@@ -135,8 +136,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
             else nextPhoto(s, ws);
         }
     }
-    // The frame is on screen: the worker may take the next photo meanwhile.
-    startDecodeAhead(s);
+    // The frame is on screen: the worker may take the next photo, and its frame, meanwhile.
+    startDecodeAhead(s, stepFrameMaker(s));
     updateFrameNotes(s, ws);
 }
 
