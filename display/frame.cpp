@@ -1,5 +1,6 @@
 #include "display/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -26,7 +27,9 @@ void fitWindowSurface(Window& w) {
     w.windowSurface = std::move(resized);
 }
 
-std::span<const std::uint8_t> sourceRows(const ViewerState& s) { return s.shown.shownRows(s.view.rotated).bytes(); }
+std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
+    return readsTurned(s.shown, s.view.rotated) ? s.shown.pixels.bytes() : s.shown.shownRows(s.view.rotated).bytes();
+}
 
 // A surface of the given size: the spare when it has that size (its pages are already mapped,
 // which saves a screen-sized surface a good part of the stretch's time), a fresh one otherwise.
@@ -48,6 +51,11 @@ bool makeFullImageSurface(ViewerState& s, Surface spare) {
     RowConversion conversion;
     if (prepareRowConversion(w.fullImageSurface, sourceRows(s), s.shown.header, conversion)) {
         convertRows(w.fullImageSurface, conversion, 0, w.fullImageSurface.height);
+        // Rows read turned: the surface's pixels in reverse order are the photo turned by a half.
+        if (readsTurned(s.shown, s.view.rotated)) {
+            auto* first = reinterpret_cast<std::uint32_t*>(w.fullImageSurface.buffer.data());
+            std::reverse(first, first + std::size_t(w.fullImageSurface.width) * std::size_t(w.fullImageSurface.height));
+        }
         return true;
     }
     if (reused) std::memset(w.fullImageSurface.buffer.data(), 0, w.fullImageSurface.buffer.size());

@@ -39,8 +39,11 @@ void copyArea(Surface& to, const Surface& from, const Rect& area) {
 
 }  // namespace
 
+bool readsTurned(const DecodedPhoto& photo, bool rotated) { return rotated && photo.hasWholeDecode() && !photo.turned; }
+
 bool rowsAsStretchSource(const DecodedPhoto& photo, bool rotated, StretchSource& source) {
-    const std::span<const std::uint8_t> rows = photo.shownRows(rotated).bytes();
+    const bool turnedRead = readsTurned(photo, rotated);
+    const std::span<const std::uint8_t> rows = (turnedRead ? photo.pixels : photo.shownRows(rotated)).bytes();
     const BitmapInfoHeader& h = photo.header;
     const int bits = h.biBitCount;
     if (rows.empty() || h.biCompression != 0 || (bits != 24 && bits != 32)) return false;
@@ -49,8 +52,10 @@ bool rowsAsStretchSource(const DecodedPhoto& photo, bool rotated, StretchSource&
     const std::int64_t rowLength = std::int64_t(dibRowLength(std::uint64_t(width), std::uint64_t(bits)));
     if (std::int64_t(rows.size()) / rowLength < height) return false;
     const bool bottomFirst = h.biHeight > 0;
-    source = {rows.data() + (bottomFirst ? (height - 1) * rowLength : 0),
-              std::ptrdiff_t(bottomFirst ? -rowLength : rowLength), int(width), int(height), bits / 8};
+    // Turned by a half: the rows from the last as shown, each from its last pixel.
+    const bool lastFirst = bottomFirst != turnedRead;
+    source = {rows.data() + (lastFirst ? (height - 1) * rowLength : 0),
+              std::ptrdiff_t(lastFirst ? -rowLength : rowLength), int(width), int(height), bits / 8, turnedRead};
     return true;
 }
 

@@ -12,6 +12,10 @@
 
 namespace glimmora {
 
+// Whether the photo shown turned by a half is read turned from its own upright decode, which
+// Rotate then leaves where it lies, instead of from rows turned already.
+bool readsTurned(const DecodedPhoto& photo, bool rotated);
+
 // The rows the stretch reads in place, upright or turned by a half: whole 24- or 32-bit rows,
 // every one of them there, of the photo's own size. False for other forms.
 bool rowsAsStretchSource(const DecodedPhoto& photo, bool rotated, StretchSource& source);

@@ -361,8 +361,14 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
 #if GLIMMORA_X86_SIMD
     const PairedTaps paired = kernel == StretchKernel::Avx2 ? pairTaps(across, scale) : PairedTaps{};
 #endif
+    // Mirrored, the columns summed lie at the other end of each row, and their sums are put in the
+    // order of the columns as read before the horizontal pass: it then works on the very values it
+    // would have for the mirrored rows.
+    const int columnFirst = source.mirrored ? source.width - sumEnd : sumFirst;
+    std::vector<std::int32_t> stored(source.mirrored ? sums.size() : 0);
+    std::int32_t* summed = source.mirrored ? stored.data() : sums.data();
     auto sourceBytes = [&](int row) {
-        return source.firstRow + std::ptrdiff_t(row) * source.rowStride + std::ptrdiff_t(sumFirst) * pixelBytes;
+        return source.firstRow + std::ptrdiff_t(row) * source.rowStride + std::ptrdiff_t(columnFirst) * pixelBytes;
     };
     std::vector<std::int16_t> weights;
     for (int j = 0; j < y1 - y0; ++j) {
@@ -378,7 +384,12 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
                 group.row[i] = sourceBytes(used ? first + t + i : first + t);
                 group.weight[i] = used ? weights[std::size_t(t + i)] : 0;
             }
-            sumGroup(sums.data(), group, sumBytes, t == 0, kernel);
+            sumGroup(summed, group, sumBytes, t == 0, kernel);
+        }
+        if (source.mirrored) {
+            const std::size_t columns = std::size_t(sumEnd - sumFirst), bytes = std::size_t(pixelBytes);
+            for (std::size_t k = 0; k < columns; ++k)
+                std::memcpy(&sums[k * bytes], &stored[(columns - 1 - k) * bytes], bytes * sizeof(std::int32_t));
         }
         std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
 #if GLIMMORA_X86_SIMD

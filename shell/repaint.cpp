@@ -19,12 +19,12 @@ namespace {
 constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
 constexpr const char* kViewerTitle = "Glimmora";
 
-// Rotate's choice for the rows just loaded: the photo's own decode, kept for the next reload, is
-// turned (or back) where it lies, in one pass with no second buffer; any other photo's rows are
+// Rotate's choice for the rows just loaded: the photo's own decode, kept for the next reload, stays
+// upright where it lies and is read turned (display/frame_ahead.h); any other photo's rows are
 // turned into a copy, in the spare's pages when it has their size.
 void turnAsAsked(ViewerState& s, PageBuffer spareTurned) {
     if (s.shown.hasWholeDecode()) {
-        if (s.view.rotated != s.shown.turned) turnPixelsInPlace(s.shown);
+        if (s.shown.turned) turnPixelsInPlace(s.shown);
     } else if (s.view.rotated) {
         makeTurnedCopy(s.shown, std::move(spareTurned));
     }
