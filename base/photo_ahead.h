@@ -28,6 +28,9 @@ struct PhotoAhead {
     DecodedPhoto behind;
     std::string behindName;
     int behindGeneration = 0;
+    // A photo behind given up during a load: its pages are returned once the frame is on screen,
+    // which spares the step the time the system takes to take back some 100 MB.
+    DecodedPhoto leaving;
     // What names the photo the last load showed: the one that becomes the photo behind.
     std::string shownName;
     int shownGeneration = -1;

@@ -49,7 +49,9 @@ bool behindNames(const ViewerState& s, int index) {
 // machine has beside it, as a photo decoded ahead must.
 void keepBehind(ViewerState& s, DecodedPhoto& left) {
     PhotoAhead& a = s.ahead;
+    DecodedPhoto leaving = std::move(a.behind);
     dropPhotoBehind(s);
+    a.leaving = std::move(leaving);
     if (!left.hasWholeDecode() || a.shownName.empty() || a.shownGeneration != s.list.generation) return;
     const std::uint64_t size = left.pixels.size() + left.fileBytes.size() + left.frame.frame.buffer.size();
     if (size > photoMemoryBudget(os::availableMemory())) return;
@@ -83,6 +85,7 @@ void dropDecodeAhead(ViewerState& s) {
 }
 
 PageBuffer dropPhotoBehind(ViewerState& s) {
+    s.ahead.leaving = {};
     PageBuffer rows = std::move(s.ahead.behind.pixels);
     s.ahead.behind = {};
     s.ahead.behindName.clear();
@@ -90,6 +93,7 @@ PageBuffer dropPhotoBehind(ViewerState& s) {
 }
 
 void startDecodeAhead(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
+    s.ahead.leaving = {};
     if (s.ahead.behindGeneration != s.list.generation) dropPhotoBehind(s);
     const int target = s.list.neighbourIndex();
     if (s.list.currentIndex < 0 || s.list.nameAt(target).empty()) {

@@ -29,8 +29,8 @@ void startDecodeAheadOfStartPhoto(ViewerState& state, const std::string& path);
 // handed over when it is the current one. The result is empty otherwise.
 DecodedPhoto settleDecodeAhead(ViewerState& state, DecodedPhoto& kept);
 
-// Gives up the photo behind (a decode of another photo is about to need the memory); its rows are
-// handed back for their pages.
+// Gives up the photo behind, and one given up before whose pages are not yet returned (a decode of
+// another photo is about to need the memory); its rows are handed back for their pages.
 PageBuffer dropPhotoBehind(ViewerState& state);
 
 // Gives up the photo ahead, waiting the few moments its decode takes to stop.

@@ -158,7 +158,9 @@ bool takePreparedFrame(ViewerState& s) {
 Surface keepFrameWithPhoto(ViewerState& s) {
     Window& w = s.window;
     Surface let;
-    if (w.frameSurface && w.frameKeyed && isStepView(w.frameKey) && s.shown.hasWholeDecode()) {
+    // A kept frame of the view now asked for (Fill Screen toggled back) stays in place.
+    const bool keptWanted = s.shown.frame && s.shown.frame.key == currentFrameKey(s);
+    if (w.frameSurface && w.frameKeyed && isStepView(w.frameKey) && s.shown.hasWholeDecode() && !keptWanted) {
         PreparedFrame& kept = s.shown.frame;
         let = std::move(kept.frame);
         kept.key = std::move(w.frameKey);

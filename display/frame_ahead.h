@@ -46,8 +46,9 @@ std::function<void(DecodedPhoto&)> stepFrameMaker(const ViewerState& state);
 // and says so. Otherwise leaves everything as it is.
 bool takePreparedFrame(ViewerState& state);
 
-// Before a reload: the frame on screen stays with the shown photo when it is of the step view,
-// replacing the one it kept; the surface that is let go is returned for the next frame's pages.
+// Before a reload: the frame on screen stays with the shown photo when it is of a step view,
+// replacing the one it kept unless that one is of the view now asked for; the surface that is let
+// go is returned for the next frame's pages.
 Surface keepFrameWithPhoto(ViewerState& state);
 
 }  // namespace glimmora
