@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/page_buffer.h"
+#include "base/prepared_frame.h"
 
 namespace glimmora {
 
@@ -44,8 +45,6 @@ constexpr BitmapInfoHeader bgrRowsHeader(int width, int height) {
 // What a photo's decoded rows hold: three channels, or one grey channel widened to three equal
 // bytes (a grey JPEG). A grey profile fits only grey rows; an RGB profile fits both.
 enum class PhotoChannels { Colour, Grey };
-
-struct ColourTransform;  // colour/colour_transform.h
 
 // The colours of the rows as the file means them, and their conversion to the screen's. Every
 // decoder fills `icc` and `channels`; the load (or the worker, for a photo decoded ahead) resolves
@@ -92,6 +91,8 @@ struct DecodedPhoto {
     // Why the photo the list names is not shown, as the screen says it; empty while it is shown.
     // Tintor and the caption act only on a photo that is shown.
     std::string notShown;
+    // Its frame made ahead of time (display/frame_ahead.h), valid only for the view its key names.
+    PreparedFrame frame;
 
     // The file's bytes, never more than the buffer holds.
     std::span<const std::uint8_t> bytes() const {

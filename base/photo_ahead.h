@@ -5,6 +5,7 @@
 // job writes between the post and the worker's wait; the window's thread reads them only after
 // that wait.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,15 +22,30 @@ struct PhotoAhead {
     std::string name;          // the list's name of the photo (a bare name)
     int listGeneration = 0;    // the list it was named in; a new list drops it
     bool startPhoto = false;   // the photo named on the command line, before the list exists
+    // The photo shown before the current one, kept whole (with the frame it had) so that a step
+    // back to it is as quick as a step to the photo ahead: named like the photo ahead; empty when
+    // there is none. A new list, a decode of another photo and a photo left after it drop it.
+    DecodedPhoto behind;
+    std::string behindName;
+    int behindGeneration = 0;
+    // A photo behind given up during a load: its pages are returned once the frame is on screen,
+    // which spares the step the time the system takes to take back some 100 MB.
+    DecodedPhoto leaving;
+    // What names the photo the last load showed: the one that becomes the photo behind.
+    std::string shownName;
+    int shownGeneration = -1;
 
     // --- Read by the job ---
     std::string path;          // where the job reads it: always an absolute path
     std::atomic<bool> cancel{false};  // the window's thread gives the photo up: the job stops soon
     std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
+    // Composes the photo's frame for the view a step will lead to, from a copy of that view.
+    std::function<void(DecodedPhoto&)> prepareFrame;
 
     // --- The job's, until the worker's wait ---
     DecodedPhoto photo;        // upright, as the loader shows it; wholeDecode once it is done,
                                // with its colour transform resolved for the screen of that time
+                               // and its frame, when prepareFrame made one
 
     // Declared last: destroyed first, so that no job outlives the fields it writes.
     Worker worker;

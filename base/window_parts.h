@@ -3,7 +3,9 @@
 // display/ owns the surfaces; controls/ owns the strip.
 #include <array>
 #include <string>
+#include <vector>
 
+#include "base/prepared_frame.h"
 #include "base/surface.h"
 #include "base/view.h"
 #include "base/window_system.h"
@@ -30,6 +32,12 @@ struct Window {
     Rect clientRect;
     Surface windowSurface;  // what the window shows: the target of every repaint
     Surface frameSurface;   // the last composed frame
+    // The view that frame was composed for (none while zoomed, or for an empty frame), where its
+    // photo went and what of the screen it left as the window showed it.
+    bool frameKeyed = false;
+    FrameKey frameKey;
+    Rect frameDest;
+    std::vector<Rect> frameUndrawn;
     Surface fullImageSurface;  // the photo at 100% as shown (quarter turns too), for the full-size view
     // The last frame's photo-sized surface is owed: made from the shown rows when the full-size
     // view first asks for it, so that a load that never needs it never touches its memory.

@@ -1,7 +1,8 @@
 // The figures of stepping and of reloading the same photo: a step to the photo the worker decoded
-// ahead, Rotate, Fill Screen and a pan step (each reads the file again and composes from the kept
-// pixels), a step the other way than guessed, a key while the worker decodes, and the peak memory
-// of stepping through five photos with one ahead. Each is set against the bare decode of the same
+// (and composed) ahead, a step back to the photo behind, Rotate, Fill Screen and a pan step (each
+// reads the file again and composes from the kept pixels or takes a kept frame), a jump to a photo
+// not ahead, a key while the worker decodes, and the peak memory of stepping through five photos
+// with one ahead and one behind. Each is set against the bare decode of the same
 // photo in the same rounds. Printed, never judged.
 #include <turbojpeg.h>
 
@@ -97,7 +98,8 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
         s.ahead.worker.wait();
         keyIdle.push_back(millisecondsOf([&] { handleKeyDown(s, ws, Key::Right); }));
         step.push_back(millisecondsOf(paint));
-        // The worker now decodes the third photo; a key meanwhile, and a step the other way.
+        // The worker now decodes the third photo; a key meanwhile, and a step back to the photo
+        // just left.
         keyBusy.push_back(millisecondsOf([&] { handleKeyDown(s, ws, Key::Left); }));
         againstBusy.push_back(millisecondsOf(paint));
         s.ahead.worker.wait();
@@ -131,20 +133,21 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
     const double decodeMs = median(bare);
     std::printf("  (medians of %d interleaved rounds; ratios to the bare decode of the same rounds)\n", kRounds);
     std::printf("  %-46s %7.1f ms\n", "bare decode (TurboJPEG, from memory)", decodeMs);
-    line("step to the photo decoded ahead", median(step), decodeMs, "goal <= 0.35 x");
-    line("Rotate (read, compare, turn, compose)", median(rotate), decodeMs, "goal <= 0.25 x");
-    line("Rotate back", median(unrotate), decodeMs, "goal <= 0.25 x");
+    line("step to the photo decoded ahead", median(step), decodeMs, "goal <= 0.12 x");
+    line("Rotate (read, compare, compose turned)", median(rotate), decodeMs, "goal <= 0.15 x");
+    line("Rotate back (read, compare, its kept frame)", median(unrotate), decodeMs, "goal <= 0.15 x");
     line("Fill Screen", median(fill), decodeMs, "goal <= 0.25 x");
     line("Ctrl+Up pan step", median(pan), decodeMs, "goal <= 0.25 x");
     line("a jump to a photo not ahead (End)", median(against), decodeMs, "a decode here");
-    line("  a step back while the worker decodes", median(againstBusy), decodeMs, "the same, plus giving it up");
+    line("a step back while the worker decodes", median(againstBusy), decodeMs, "the photo behind, goal <= 0.12 x");
     std::printf("  %-46s %7.3f ms idle, %.3f ms with the worker decoding\n", "handling a key (no repaint)",
                 median(keyIdle), median(keyBusy));
     const double pixels = double(kPhotoWidth) * kPhotoHeight;
     const double screen = double(kScreenWidth) * kScreenHeight * 4;
     const double file = double(jpeg.size());
-    const double goalMiB = (file + 7 * pixels + 3 * screen + file + 3 * pixels) / 1048576.0;
-    std::printf("  %-46s %7.1f MiB  goal <= %.1f MiB (file + 7 B/px + 3 screens + one photo ahead: file + 3 B/px)\n",
+    const double goalMiB = (file + 7 * pixels + 3 * screen + 2 * (file + 3 * pixels)) / 1048576.0;
+    std::printf("  %-46s %7.1f MiB  goal <= %.1f MiB (file + 7 B/px + 3 screens + a photo ahead and one behind:"
+                " file + 3 B/px each)\n",
                 "peak memory stepping through the five", double(peakKb - baseKb) / 1024.0, goalMiB);
     return 0;
 }

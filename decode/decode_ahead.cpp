@@ -27,6 +27,7 @@ void decodeAheadJob(PhotoAhead& a) {
         decodePhoto(photo, budget - photo.fileSize, {}, &a.cancel).outcome == LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
+        if (a.prepareFrame && !a.cancel.load()) a.prepareFrame(photo);
         return;
     }
     // A failure shows nothing now: a step there loads the file itself and fails as it would.
@@ -38,8 +39,31 @@ bool aheadNames(const ViewerState& s, int index) {
     return s.ahead.active && !name.empty() && s.ahead.listGeneration == s.list.generation && s.ahead.name == name;
 }
 
-void post(ViewerState& s) {
+bool behindNames(const ViewerState& s, int index) {
+    const std::string_view name = s.list.nameAt(index);
+    return s.ahead.behind.hasWholeDecode() && !name.empty() && s.ahead.behindGeneration == s.list.generation &&
+           s.ahead.behindName == name;
+}
+
+// The photo left becomes the photo behind when it is whole and fits half of the memory the
+// machine has beside it, as a photo decoded ahead must.
+void keepBehind(ViewerState& s, DecodedPhoto& left) {
     PhotoAhead& a = s.ahead;
+    DecodedPhoto leaving = std::move(a.behind);
+    dropPhotoBehind(s);
+    a.leaving = std::move(leaving);
+    if (!left.hasWholeDecode() || a.shownName.empty() || a.shownGeneration != s.list.generation) return;
+    const std::uint64_t size = left.pixels.size() + left.fileBytes.size() + left.frame.frame.buffer.size();
+    if (size > photoMemoryBudget(os::availableMemory())) return;
+    a.behind = std::move(left);
+    left = {};
+    a.behindName = a.shownName;
+    a.behindGeneration = a.shownGeneration;
+}
+
+void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
+    PhotoAhead& a = s.ahead;
+    a.prepareFrame = std::move(prepareFrame);
     a.cancel.store(false);
     a.photo = {};
     a.colourEngine = viewerColourEngine(s.colour);
@@ -60,7 +84,17 @@ void dropDecodeAhead(ViewerState& s) {
     a.cancel.store(false);
 }
 
-void startDecodeAhead(ViewerState& s) {
+PageBuffer dropPhotoBehind(ViewerState& s) {
+    s.ahead.leaving = {};
+    PageBuffer rows = std::move(s.ahead.behind.pixels);
+    s.ahead.behind = {};
+    s.ahead.behindName.clear();
+    return rows;
+}
+
+void startDecodeAhead(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
+    s.ahead.leaving = {};
+    if (s.ahead.behindGeneration != s.list.generation) dropPhotoBehind(s);
     const int target = s.list.neighbourIndex();
     if (s.list.currentIndex < 0 || s.list.nameAt(target).empty()) {
         // At either end there is nothing ahead.
@@ -78,7 +112,7 @@ void startDecodeAhead(ViewerState& s) {
     a.listGeneration = s.list.generation;
     a.startPhoto = false;
     a.path = std::move(path);
-    post(s);
+    post(s, std::move(prepareFrame));
 }
 
 void startDecodeAheadOfStartPhoto(ViewerState& s, const std::string& path) {
@@ -89,11 +123,25 @@ void startDecodeAheadOfStartPhoto(ViewerState& s, const std::string& path) {
     a.name.clear();
     a.listGeneration = s.list.generation;
     a.startPhoto = true;
-    post(s);
+    post(s, {});
 }
 
-DecodedPhoto settleDecodeAhead(ViewerState& s) {
+DecodedPhoto settleDecodeAhead(ViewerState& s, DecodedPhoto& kept) {
     PhotoAhead& a = s.ahead;
+    const std::string_view current = s.list.nameAt(s.list.currentIndex);
+    const bool sameAsShown = !current.empty() && a.shownGeneration == s.list.generation && a.shownName == current;
+    DecodedPhoto fromBehind;
+    if (!sameAsShown) {
+        if (behindNames(s, s.list.currentIndex)) fromBehind = std::move(a.behind);
+        keepBehind(s, kept);
+    }
+    a.shownName.assign(current);
+    a.shownGeneration = s.list.generation;
+    if (fromBehind.hasWholeDecode()) {
+        // The photo ahead stays only while it is the neighbour wanted next.
+        if (a.active && !(s.list.currentIndex >= 0 && aheadNames(s, s.list.neighbourIndex()))) dropDecodeAhead(s);
+        return fromBehind;
+    }
     if (!a.active) return {};
     // The start photo stands for whatever the first load opens: the bytes decide.
     if (a.startPhoto || aheadNames(s, s.list.currentIndex)) {

@@ -4,6 +4,8 @@
 // command line while the toolkit starts. Its pixels stand for a decode only when the bytes the
 // load reads itself are the very bytes they came from (decode/load_photo.cpp); whatever else
 // happens, the load runs as it would without it.
+#include <functional>
+
 #include "base/viewer_state.h"
 
 namespace glimmora {
@@ -11,8 +13,9 @@ namespace glimmora {
 // Starts decoding the neighbour of the current photo in the direction of the last step, unless
 // it is the photo ahead already; gives up a photo ahead that is no longer that neighbour. Only
 // JPEGs are decoded ahead (a bitmap's load is a copy), and only one that fits the memory budget
-// beside the photo shown. Called once the frame is on screen.
-void startDecodeAhead(ViewerState& state);
+// beside the photo shown. `prepareFrame`, when given, then composes its frame on the worker.
+// Called once the frame is on screen; a photo behind of another list is dropped.
+void startDecodeAhead(ViewerState& state, std::function<void(DecodedPhoto&)> prepareFrame = {});
 
 // Starts reading and decoding the photo at the absolute `path` (the command line's, before the
 // list exists); the first load takes it when it reads the same bytes.
@@ -21,8 +24,14 @@ void startDecodeAheadOfStartPhoto(ViewerState& state, const std::string& path);
 // Before the current photo's file is opened: when the photo ahead is the current one, waits for
 // its decode to end (a decode half done is finished, not started again) and hands it over;
 // when it is neither the current photo nor the neighbour that would be wanted next, gives it up.
-// The result is empty otherwise.
-DecodedPhoto settleDecodeAhead(ViewerState& state);
+// When the current photo is another than the one shown last, `kept` (that photo's whole decode)
+// becomes the photo behind, as far as the memory budget allows, and the photo behind before it is
+// handed over when it is the current one. The result is empty otherwise.
+DecodedPhoto settleDecodeAhead(ViewerState& state, DecodedPhoto& kept);
+
+// Gives up the photo behind, and one given up before whose pages are not yet returned (a decode of
+// another photo is about to need the memory); its rows are handed back for their pages.
+PageBuffer dropPhotoBehind(ViewerState& state);
 
 // Gives up the photo ahead, waiting the few moments its decode takes to stop.
 void dropDecodeAhead(ViewerState& state);

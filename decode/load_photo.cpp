@@ -63,13 +63,14 @@ LoadResult loadPhoto(ViewerState& s) {
     kept.turnedCopy.release();
     // Before the file is opened, so that the worker has closed it (on Windows a file open
     // elsewhere cannot be opened here).
-    DecodedPhoto ahead = settleDecodeAhead(s);
+    DecodedPhoto ahead = settleDecodeAhead(s, kept);
 
     // An empty folder, or a list that deletion emptied.
     if (!s.list.holds(s.list.currentIndex)) return notShown("There is no photo here that Glimmora can show.");
     const std::string path = s.list.pathOf(s.list.currentIndex);
     if (path.empty()) return notShown("Its path is longer than a path can be.");
-    // The bytes this photo most likely has: those decoded ahead for it, else the previous load's.
+    // The bytes this photo most likely has: those decoded ahead for it (or kept behind), else the
+    // previous load's.
     const bool fromAhead = bool(ahead.fileBytes);
     DecodedPhoto& known = fromAhead ? ahead : kept;
     PageBuffer bytes;
@@ -87,10 +88,13 @@ LoadResult loadPhoto(ViewerState& s) {
     }
     s.shown.fileBytes = std::move(bytes);
     s.shown.fileSize = size;
-    // Replaced on disk: the kept rows lend their pages like the previous photo's.
+    // Replaced on disk: the kept rows lend their pages like the previous photo's, which a decode
+    // takes from the photo behind, giving that up.
     if (!spare && kept.hasWholeDecode()) spare = std::move(kept.pixels);
     kept = {};
     ahead = {};
+    PageBuffer behindRows = dropPhotoBehind(s);
+    if (!spare) spare = std::move(behindRows);
     const std::uint64_t budget = loadBudget(spare);
     return decodePhoto(s.shown, budget, std::move(spare));
 }

@@ -30,8 +30,10 @@ void enlargeWholePixels(const StretchSource& source, Surface& target, int left, 
     // Each visible column's source byte offset, once; a row is then one lookup a pixel, and rows
     // that show the same source row are copies of the first.
     std::vector<std::size_t> column(std::size_t(x1 - x0));
-    for (int x = x0; x < x1; ++x)
-        column[std::size_t(x - x0)] = std::size_t(sourceIndex(x - left, source.width, right - left)) * std::size_t(source.pixelBytes);
+    for (int x = x0; x < x1; ++x) {
+        const int sx = sourceIndex(x - left, source.width, right - left);
+        column[std::size_t(x - x0)] = std::size_t(source.mirrored ? source.width - 1 - sx : sx) * std::size_t(source.pixelBytes);
+    }
     int previous = -1;
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* out = target.row(y) + x0;

@@ -1,13 +1,14 @@
 #include "display/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "colour/colour_transform.h"
-#include "decode/dib_rows.h"
 #include "display/blit.h"
 #include "display/enlarge.h"
+#include "display/frame_ahead.h"
 #include "display/layout.h"
 #include "display/quarter_turn.h"
 #include "display/rows_to_surface.h"
@@ -26,7 +27,9 @@ void fitWindowSurface(Window& w) {
     w.windowSurface = std::move(resized);
 }
 
-std::span<const std::uint8_t> sourceRows(const ViewerState& s) { return s.shown.shownRows(s.view.rotated).bytes(); }
+std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
+    return readsTurned(s.shown, s.view.rotated) ? s.shown.pixels.bytes() : s.shown.shownRows(s.view.rotated).bytes();
+}
 
 // A surface of the given size: the spare when it has that size (its pages are already mapped,
 // which saves a screen-sized surface a good part of the stretch's time), a fresh one otherwise.
@@ -35,23 +38,6 @@ Surface reuseOrMake(Surface spare, int width, int height, bool& reused) {
     if (reused) return spare;
     spare.release();
     return makeSurface(width, height);
-}
-
-// The source rows as the stretch reads them in place: whole 24- or 32-bit rows, every one of
-// them there, of the photo's own size. Other forms are read through the converted surface.
-bool rowsAsStretchSource(const ViewerState& s, StretchSource& source) {
-    const std::span<const std::uint8_t> rows = sourceRows(s);
-    const BitmapInfoHeader& h = s.shown.header;
-    const int bits = h.biBitCount;
-    if (rows.empty() || h.biCompression != 0 || (bits != 24 && bits != 32)) return false;
-    const std::int64_t width = h.biWidth, height = h.biHeight < 0 ? -std::int64_t(h.biHeight) : h.biHeight;
-    if (width <= 0 || width != s.shown.width || height != s.shown.height) return false;
-    const std::int64_t rowLength = std::int64_t(dibRowLength(std::uint64_t(width), std::uint64_t(bits)));
-    if (std::int64_t(rows.size()) / rowLength < height) return false;
-    const bool bottomFirst = h.biHeight > 0;
-    source = {rows.data() + (bottomFirst ? (height - 1) * rowLength : 0),
-              std::ptrdiff_t(bottomFirst ? -rowLength : rowLength), int(width), int(height), bits / 8};
-    return true;
 }
 
 // The photo at 100% in its photo-sized surface: every row converted (rows that are absent give
@@ -65,6 +51,11 @@ bool makeFullImageSurface(ViewerState& s, Surface spare) {
     RowConversion conversion;
     if (prepareRowConversion(w.fullImageSurface, sourceRows(s), s.shown.header, conversion)) {
         convertRows(w.fullImageSurface, conversion, 0, w.fullImageSurface.height);
+        // Rows read turned: the surface's pixels in reverse order are the photo turned by a half.
+        if (readsTurned(s.shown, s.view.rotated)) {
+            auto* first = reinterpret_cast<std::uint32_t*>(w.fullImageSurface.buffer.data());
+            std::reverse(first, first + std::size_t(w.fullImageSurface.width) * std::size_t(w.fullImageSurface.height));
+        }
         return true;
     }
     if (reused) std::memset(w.fullImageSurface.buffer.data(), 0, w.fullImageSurface.buffer.size());
@@ -123,9 +114,6 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     Window& w = s.window;
     // A new frame starts from what the window shows: where nothing is drawn, that stays.
     fitWindowSurface(w);
-    bool frameReused = false;
-    w.frameSurface = reuseOrMake(std::move(spareFrame), w.clientWidth(), w.clientHeight(), frameReused);
-
     BorderFills fills;
     if (s.view.zoom.active()) {
         placeZoomed(s, fills);
@@ -133,13 +121,19 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         applyViewLayout(s);
         fills = borderFills(s.view.placement);
     }
+    if (takePreparedFrame(s)) {
+        // Made ahead for this very view; the photo-sized surface is owed as after any stretch.
+        spareFrame.release();
+        w.fullImagePending = true;
+        return;
+    }
     const Placement& p = s.view.placement;
     StretchSource source;
     bool drawn = false;
     if (s.view.quarterTurns != 0) {
         drawn = makeTurnedFullImageSurface(s);
         source = surfaceSource(w.fullImageSurface);
-    } else if (rowsAsStretchSource(s, source)) {
+    } else if (rowsAsStretchSource(s.shown, s.view.rotated, source)) {
         drawn = true;
         w.fullImagePending = true;
     } else {
@@ -160,6 +154,12 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     }
     for (int i = 0; i < fills.count; ++i) fillRect(w.windowSurface, fills.rects[std::size_t(i)], kBorderColour);
 
+    bool frameReused = false;
+    w.frameSurface = reuseOrMake(std::move(spareFrame), w.clientWidth(), w.clientHeight(), frameReused);
+    w.frameKeyed = !s.view.zoom.active();
+    w.frameKey = currentFrameKey(s);
+    w.frameDest = Rect{p.destLeft, p.destTop, p.destRight, p.destBottom};
+    w.frameUndrawn = undrawnRects(w.clientWidth(), w.clientHeight(), w.frameDest, drawn, fills);
     if (w.frameSurface && w.windowSurface)
         std::memcpy(w.frameSurface.buffer.data(), w.windowSurface.buffer.data(), w.frameSurface.buffer.size());
 }
@@ -169,6 +169,7 @@ void composeEmptyFrame(ViewerState& s, Surface spareFrame) {
     fitWindowSurface(w);
     bool frameReused = false;
     w.frameSurface = reuseOrMake(std::move(spareFrame), w.clientWidth(), w.clientHeight(), frameReused);
+    w.frameKeyed = false;
     w.fullImageSurface.release();
     w.fullImagePending = false;
     fillRect(w.windowSurface, Rect{0, 0, w.clientWidth(), w.clientHeight()}, kBorderColour);

@@ -174,12 +174,14 @@ typedef std::int32_t PixelI __attribute__((vector_size(16)));
 
 // With three bytes a pixel, the fourth value read is the next pixel's blue: it only ever reaches
 // the fourth byte, which is made opaque.
-void horizontalPass(const std::int32_t* sums, int sumFirst, int pixelBytes, const Taps& taps,
+// Source column i's sums lie at first + (i - sumFirst) * step: step is the pixel's size, or its
+// negative when the columns were summed from the other end of the rows (a mirrored read).
+void horizontalPass(const std::int32_t* first, int sumFirst, std::ptrdiff_t step, const Taps& taps,
                     const std::vector<float>& scale, std::uint32_t* out, int count) {
     for (int j = 0; j < count; ++j) {
         PixelF total = {0, 0, 0, 0};
-        const std::int32_t* column = sums + std::size_t(taps.first[j] - sumFirst) * std::size_t(pixelBytes);
-        for (int t = taps.begin[j]; t < taps.begin[j + 1]; ++t, column += pixelBytes) {
+        const std::int32_t* column = first + std::ptrdiff_t(taps.first[j] - sumFirst) * step;
+        for (int t = taps.begin[j]; t < taps.begin[j + 1]; ++t, column += step) {
             PixelI v;
             std::memcpy(&v, column, sizeof v);
             total += __builtin_convertvector(v, PixelF) * scale[std::size_t(t)];
@@ -235,34 +237,40 @@ __attribute__((target("avx2"))) inline std::uint32_t packPixel(__m256 total) {
     return 0xFF000000u | std::uint32_t(_mm_cvtsi128_si32(bytes));
 }
 
-// Pair p of a target pixel: two source pixels' sums times their weights.
-template <int PixelBytes>
+// Pair p of a target pixel: two source pixels' sums times their weights. Mirrored, the pixels
+// after a pixel's own lie before it in memory.
+template <int PixelBytes, bool Mirrored>
 __attribute__((target("avx2"))) inline __m256 weighPair(const std::int32_t* from, const float* w, int p) {
     __m256i v;
-    if constexpr (PixelBytes == 4) {
+    if constexpr (PixelBytes == 4 && !Mirrored) {
         v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8 * p));
+    } else if constexpr (PixelBytes == 4) {
+        const __m256i pair = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from - 8 * p - 4));
+        v = _mm256_permute2x128_si256(pair, pair, 0x01);
     } else {
-        const std::int32_t* first = from + 2 * PixelBytes * p;
+        constexpr int step = Mirrored ? -PixelBytes : PixelBytes;
+        const std::int32_t* first = from + 2 * step * p;
         v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first))),
-                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + PixelBytes)), 1);
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + step)), 1);
     }
     return _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_loadu_ps(w + 8 * p));
 }
 
-template <int PixelBytes>
-__attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums, int sumFirst, const Taps& taps,
+template <int PixelBytes, bool Mirrored>
+__attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* first, int sumFirst, const Taps& taps,
                                                           const PairedTaps& paired, std::uint32_t* out, int count) {
     const int pairs = paired.pairsPerPixel;
     const std::size_t stride = std::size_t(pairs) * 8;
-    auto column = [&](int j) { return sums + std::size_t(taps.first[std::size_t(j)] - sumFirst) * PixelBytes; };
+    constexpr std::ptrdiff_t step = Mirrored ? -PixelBytes : PixelBytes;
+    auto column = [&](int j) { return first + std::ptrdiff_t(taps.first[std::size_t(j)] - sumFirst) * step; };
     int j = 0;
     for (; j + 2 <= count; j += 2) {
         const std::int32_t *c0 = column(j), *c1 = column(j + 1);
         const float *w0 = paired.weight.data() + std::size_t(j) * stride, *w1 = w0 + stride;
-        __m256 t0 = weighPair<PixelBytes>(c0, w0, 0), t1 = weighPair<PixelBytes>(c1, w1, 0);
+        __m256 t0 = weighPair<PixelBytes, Mirrored>(c0, w0, 0), t1 = weighPair<PixelBytes, Mirrored>(c1, w1, 0);
         for (int p = 1; p < pairs; ++p) {
-            t0 = _mm256_add_ps(t0, weighPair<PixelBytes>(c0, w0, p));
-            t1 = _mm256_add_ps(t1, weighPair<PixelBytes>(c1, w1, p));
+            t0 = _mm256_add_ps(t0, weighPair<PixelBytes, Mirrored>(c0, w0, p));
+            t1 = _mm256_add_ps(t1, weighPair<PixelBytes, Mirrored>(c1, w1, p));
         }
         out[j] = packPixel(t0);
         out[j + 1] = packPixel(t1);
@@ -270,8 +278,8 @@ __attribute__((target("avx2"))) void horizontalPassAvx2(const std::int32_t* sums
     if (j < count) {
         const std::int32_t* c0 = column(j);
         const float* w0 = paired.weight.data() + std::size_t(j) * stride;
-        __m256 t0 = weighPair<PixelBytes>(c0, w0, 0);
-        for (int p = 1; p < pairs; ++p) t0 = _mm256_add_ps(t0, weighPair<PixelBytes>(c0, w0, p));
+        __m256 t0 = weighPair<PixelBytes, Mirrored>(c0, w0, 0);
+        for (int p = 1; p < pairs; ++p) t0 = _mm256_add_ps(t0, weighPair<PixelBytes, Mirrored>(c0, w0, p));
         out[j] = packPixel(t0);
     }
 }
@@ -361,8 +369,19 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
 #if GLIMMORA_X86_SIMD
     const PairedTaps paired = kernel == StretchKernel::Avx2 ? pairTaps(across, scale) : PairedTaps{};
 #endif
+    // Mirrored, the columns summed lie at the other end of each row, and the horizontal pass walks
+    // their sums from the last: it then works on the very values, in the very order, it would for
+    // the mirrored rows. Its padded pairs read past the columns' far end, here before the first
+    // sum, so the slack is kept before them as well.
+    const bool mirrored = source.mirrored;
+    const int columnFirst = mirrored ? source.width - sumEnd : sumFirst;
+    const std::size_t before = mirrored ? std::size_t(2 * mostTaps + 2) * 4 : 0;
+    if (mirrored) sums.resize(sums.size() + before);
+    std::int32_t* summed = sums.data() + before;
+    const std::ptrdiff_t step = mirrored ? -pixelBytes : pixelBytes;
+    const std::int32_t* firstColumn = mirrored ? summed + std::ptrdiff_t(sumEnd - 1 - sumFirst) * pixelBytes : summed;
     auto sourceBytes = [&](int row) {
-        return source.firstRow + std::ptrdiff_t(row) * source.rowStride + std::ptrdiff_t(sumFirst) * pixelBytes;
+        return source.firstRow + std::ptrdiff_t(row) * source.rowStride + std::ptrdiff_t(columnFirst) * pixelBytes;
     };
     std::vector<std::int16_t> weights;
     for (int j = 0; j < y1 - y0; ++j) {
@@ -378,17 +397,19 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
                 group.row[i] = sourceBytes(used ? first + t + i : first + t);
                 group.weight[i] = used ? weights[std::size_t(t + i)] : 0;
             }
-            sumGroup(sums.data(), group, sumBytes, t == 0, kernel);
+            sumGroup(summed, group, sumBytes, t == 0, kernel);
         }
         std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
 #if GLIMMORA_X86_SIMD
         if (kernel == StretchKernel::Avx2) {
-            if (pixelBytes == 4) horizontalPassAvx2<4>(sums.data(), sumFirst, across, paired, out, x1 - x0);
-            else horizontalPassAvx2<3>(sums.data(), sumFirst, across, paired, out, x1 - x0);
+            if (pixelBytes == 4 && mirrored) horizontalPassAvx2<4, true>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+            else if (pixelBytes == 4) horizontalPassAvx2<4, false>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+            else if (mirrored) horizontalPassAvx2<3, true>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+            else horizontalPassAvx2<3, false>(firstColumn, sumFirst, across, paired, out, x1 - x0);
             continue;
         }
 #endif
-        horizontalPass(sums.data(), sumFirst, pixelBytes, across, scale, out, x1 - x0);
+        horizontalPass(firstColumn, sumFirst, step, across, scale, out, x1 - x0);
     }
 }
 

@@ -24,13 +24,16 @@ void stretchAreaAverage(const Surface& source, Surface& target, int left, int to
 
 // Source pixels as rows of bytes: image row y starts at firstRow + y * rowStride (a negative stride
 // walks rows stored bottom first); pixelBytes 4 (B, G, R, x) or 3 (B, G, R). Rows are read from
-// the first pixel's byte for width * pixelBytes bytes, and never beyond.
+// the first pixel's byte for width * pixelBytes bytes, and never beyond. `mirrored` reads each
+// row from its last pixel to its first: with the rows walked last first, that is the photo turned
+// by a half, stretched exactly as its turned rows would be.
 struct StretchSource {
     const std::uint8_t* firstRow = nullptr;
     std::ptrdiff_t rowStride = 0;
     int width = 0;
     int height = 0;
     int pixelBytes = 4;
+    bool mirrored = false;
 };
 StretchSource surfaceSource(const Surface& surface);
 

@@ -8,6 +8,7 @@
 #include "decode/decode_ahead.h"
 #include "decode/half_turn.h"
 #include "display/frame.h"
+#include "display/frame_ahead.h"
 #include "exif/caption.h"
 #include "photolist/navigation.h"
 #include "shell/frame_notes.h"
@@ -18,12 +19,12 @@ namespace {
 constexpr const char* kCannotDecode = "was too big\nor it wasn't a JPEG file";
 constexpr const char* kViewerTitle = "Glimmora";
 
-// Rotate's choice for the rows just loaded: the photo's own decode, kept for the next reload, is
-// turned (or back) where it lies, in one pass with no second buffer; any other photo's rows are
+// Rotate's choice for the rows just loaded: the photo's own decode, kept for the next reload, stays
+// upright where it lies and is read turned (display/frame_ahead.h); any other photo's rows are
 // turned into a copy, in the spare's pages when it has their size.
 void turnAsAsked(ViewerState& s, PageBuffer spareTurned) {
     if (s.shown.hasWholeDecode()) {
-        if (s.view.rotated != s.shown.turned) turnPixelsInPlace(s.shown);
+        if (s.shown.turned) turnPixelsInPlace(s.shown);
     } else if (s.view.rotated) {
         makeTurnedCopy(s.shown, std::move(spareTurned));
     }
@@ -100,11 +101,11 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     LoadOutcome loaded = LoadOutcome::Loaded;
     if (s.reloadPending) {
         Window& w = s.window;
-        // The reload gives up the previous frame's surfaces and turned copy; a same-sized frame
-        // and turned copy take their pages. The turned copy is worth keeping only for a photo
-        // shown turned. The first frame's surfaces are made now, while the photo decoded at start
-        // may still be on its way.
-        Surface spareFrame = std::move(w.frameSurface);
+        // The reload gives up the previous frame's surfaces and turned copy (a frame of the view a
+        // step leads to stays with its photo); a same-sized frame and turned copy take their
+        // pages. The turned copy is worth keeping only for a photo shown turned. The first
+        // frame's surfaces are made now, while the photo decoded at start may still be on its way.
+        Surface spareFrame = keepFrameWithPhoto(s);
         if (!spareFrame) spareFrame = prepareFirstFrame(w);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);
@@ -135,8 +136,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
             else nextPhoto(s, ws);
         }
     }
-    // The frame is on screen: the worker may take the next photo meanwhile.
-    startDecodeAhead(s);
+    // The frame is on screen: the worker may take the next photo, and its frame, meanwhile.
+    startDecodeAhead(s, stepFrameMaker(s));
     updateFrameNotes(s, ws);
 }
 

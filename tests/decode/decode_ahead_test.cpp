@@ -299,7 +299,7 @@ TEST(KeptPixels, RotateFillScreenAndPanComposeFromThePhotosOwnPixels) {
     repaint(v);
     const std::vector<std::uint32_t> turned = v.ws.shown;
     EXPECT_NE(turned, upright);
-    // The photo's own rows turn where they lie: no second buffer.
+    // The photo's own rows are read turned where they lie: no second buffer.
     const std::uint8_t* rows = v.s->shown.pixels.data();
     EXPECT_FALSE(v.s->shown.turnedCopy);
     fillScreenCommand(*v.s, v.ws);  // stays turned

@@ -308,8 +308,9 @@ TEST(EveryKind, IsDecodedAheadAndItsDecodeReused) {
         const std::uint8_t* kept = s.shown.pixels.data();
         rotateCommand(s, v.ws);
         paintMainWindow(s, v.ws);
-        EXPECT_EQ(s.shown.pixels.data(), kept) << "Rotate turns the kept decode";
-        EXPECT_TRUE(s.shown.turned);
+        EXPECT_EQ(s.shown.pixels.data(), kept) << "Rotate reads the kept decode turned";
+        EXPECT_FALSE(s.shown.turned);
+        EXPECT_FALSE(s.shown.turnedCopy);
         fillScreenCommand(s, v.ws);
         paintMainWindow(s, v.ws);
         EXPECT_EQ(s.shown.pixels.data(), kept) << "Fill Screen reuses it too";
@@ -330,7 +331,8 @@ TEST(EveryKind, ABitmapsRowsAreReused) {
     rotateCommand(s, v.ws);
     paintMainWindow(s, v.ws);
     EXPECT_EQ(s.shown.pixels.data(), kept);
-    EXPECT_TRUE(s.shown.turned);
+    EXPECT_FALSE(s.shown.turned);
+    EXPECT_FALSE(s.shown.turnedCopy);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "display/enlarge.h"
 #include "display/stretch.h"
 #include "tests/support/test_support.h"
 
@@ -125,6 +126,79 @@ TEST(Stretch, ThreeByteRowsEitherWayUpGiveTheSamePictureAsTheSurface) {
                 for (int y = 0; y < 25; ++y)
                     for (int x = 0; x < 40; ++x) ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << x << "," << y;
             }
+        }
+    }
+}
+
+// Rotate reads the upright rows turned: the last row first, each from its last pixel. Every pixel
+// must be the one the stretch of the turned rows gives, at any ratio, with the destination cut by
+// the target's edges, for both pixel sizes and every kernel.
+TEST(Stretch, AHalfTurnReadFromUprightRowsEqualsTheStretchOfTurnedRows) {
+    const struct {
+        const char* name;
+        int width, height, pixelBytes;
+    } photos[] = {{"odd width, three bytes", 203, 97, 3}, {"one column", 1, 40, 3}, {"four bytes", 77, 130, 4},
+                  {"wide and flat", 640, 9, 3}};
+    const Rect dests[] = {{0, 0, 61, 29}, {-7, -3, 50, 40}, {3, 1, 34, 24}, {5, 2, 38, 23}, {-200, -90, 300, 120}};
+    for (const auto& photo : photos) {
+        const int w = photo.width, h = photo.height, bytes = photo.pixelBytes, rowLength = (bytes * w + 3) / 4 * 4;
+        std::vector<std::uint8_t> upright(std::size_t(rowLength) * std::size_t(h)), turned(upright.size());
+        std::mt19937 random(unsigned(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < bytes; ++c) {
+                    const std::uint8_t v = std::uint8_t(random());
+                    upright[std::size_t(y) * std::size_t(rowLength) + std::size_t(x * bytes + c)] = v;
+                    turned[std::size_t(h - 1 - y) * std::size_t(rowLength) + std::size_t((w - 1 - x) * bytes + c)] = v;
+                }
+        const StretchSource turnedRows{turned.data(), rowLength, w, h, bytes};
+        const StretchSource readTurned{upright.data() + std::size_t(h - 1) * std::size_t(rowLength), -std::ptrdiff_t(rowLength),
+                                       w, h, bytes, true};
+        for (StretchKernel kernel : {StretchKernel::Portable, StretchKernel::Sse2, StretchKernel::Avx2}) {
+            if (!stretchKernelAvailable(kernel)) continue;
+            for (const Rect& dest : dests) {
+                SCOPED_TRACE(std::string(photo.name) + ", kernel " + std::to_string(int(kernel)) + ", destination " +
+                             std::to_string(dest.left) + "," + std::to_string(dest.top) + "-" + std::to_string(dest.right) +
+                             "," + std::to_string(dest.bottom));
+                Surface want = filled(40, 25, kUntouched), got = filled(40, 25, kUntouched);
+                stretchAreaAverage(turnedRows, want, dest.left, dest.top, dest.right, dest.bottom, kernel);
+                stretchAreaAverage(readTurned, got, dest.left, dest.top, dest.right, dest.bottom, kernel);
+                for (int y = 0; y < 25; ++y)
+                    for (int x = 0; x < 40; ++x) ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << x << "," << y;
+            }
+        }
+    }
+}
+
+// Past 100% a zoomed photo is drawn in whole blocks; turned by Rotate, it reads the upright rows
+// turned, and must give the blocks of the turned rows.
+TEST(Stretch, ZoomedBlocksReadTurnedEqualTheBlocksOfTurnedRows) {
+    const struct {
+        int width, height, pixelBytes;
+    } photos[] = {{7, 5, 3}, {3, 4, 4}, {13, 2, 3}};
+    const Rect dests[] = {{0, 0, 40, 25}, {-9, -4, 61, 37}, {3, 2, 30, 21}};
+    for (const auto& photo : photos) {
+        const int w = photo.width, h = photo.height, bytes = photo.pixelBytes, rowLength = (bytes * w + 3) / 4 * 4;
+        std::vector<std::uint8_t> upright(std::size_t(rowLength) * std::size_t(h)), turned(upright.size());
+        std::mt19937 random(unsigned(w + 31 * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < bytes; ++c) {
+                    const std::uint8_t v = std::uint8_t(random());
+                    upright[std::size_t(y) * std::size_t(rowLength) + std::size_t(x * bytes + c)] = v;
+                    turned[std::size_t(h - 1 - y) * std::size_t(rowLength) + std::size_t((w - 1 - x) * bytes + c)] = v;
+                }
+        const StretchSource turnedRows{turned.data(), rowLength, w, h, bytes};
+        const StretchSource readTurned{upright.data() + std::size_t(h - 1) * std::size_t(rowLength), -std::ptrdiff_t(rowLength),
+                                       w, h, bytes, true};
+        for (const Rect& dest : dests) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " into " + std::to_string(dest.right - dest.left) +
+                         " x " + std::to_string(dest.bottom - dest.top));
+            Surface want = filled(40, 25, kUntouched), got = filled(40, 25, kUntouched);
+            enlargeWholePixels(turnedRows, want, dest.left, dest.top, dest.right, dest.bottom);
+            enlargeWholePixels(readTurned, got, dest.left, dest.top, dest.right, dest.bottom);
+            for (int y = 0; y < 25; ++y)
+                for (int x = 0; x < 40; ++x) ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << x << "," << y;
         }
     }
 }
