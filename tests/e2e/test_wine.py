@@ -363,7 +363,8 @@ def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
     own = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming", "Glimmora")
 
     def wine(*argv):
-        subprocess.run(["wine", *argv], env=env, check=True, timeout=120, capture_output=True)
+        result = subprocess.run(["wine", *argv], env=env, timeout=120, capture_output=True)
+        check(result.returncode == 0, f"{argv} exit code {result.returncode}; its output: {result.stdout!r} {result.stderr!r}")
 
     def registered():
         result = subprocess.run(["wine", "reg", "query", "HKLM\\Software\\Glimmora", "/v", "Install_Dir"],
@@ -429,13 +430,17 @@ def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
                 check(f.read() == windows_path(earlier).encode(), "the install folder's Glimmora.ini changed")
         finally:
             subprocess.run(["chattr", "-i", installed], check=True)
-    wine(os.path.join(installed, "uninstall.exe"), "/S")
-    # The uninstaller goes on from a copy of itself, so that it can remove its own file.
-    try:
-        poll(lambda: not os.path.exists(installed), 60, "the install folder to go")
-    except HarnessError:
-        raise HarnessError(f"left behind: {os.listdir(installed) if os.path.isdir(installed) else installed}")
+    # Started plainly, the uninstaller copies itself to the temporary folder, starts the copy and
+    # returns at once, while the copy is still removing files and registry values. `_?=` runs it
+    # in place to its end, so its exit code is the uninstall's own; in place it cannot remove its
+    # own file, which is then the one file left in the folder. The folder ends the command line
+    # unquoted (the uninstaller would keep a quote in it): given as two words, which Wine joins
+    # with the space.
+    wine(os.path.join(installed, "uninstall.exe"), "/S", "_?=C:\\Program", "Files\\Glimmora")
+    left = sorted(os.listdir(installed)) if os.path.isdir(installed) else []
+    check(left == ["uninstall.exe"], f"left behind: {left}")
     check(registered() is None, "the registry value is left behind")
+    shutil.rmtree(installed)
     shutil.rmtree(own, ignore_errors=True)
 
 
