@@ -194,6 +194,60 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             check("Path=" + urllib.parse.quote(os.path.join(folder, "a.jpg")) + "\n" in info, f"a.jpg.trashinfo: {info!r}")
 
 
+def case_ctrl_z_puts_the_deleted_photo_back(exe, prefix):
+    """Ctrl+Z after Delete has the recycle bin put the photo back, byte for byte and with its record
+    in Wine's trash removed, and shows it. While another file holds the name, Ctrl+Z says so and
+    both files stay (the photo in the bin); once the name is free, Ctrl+Z puts it back."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+        with open(os.path.join(folder, "a.jpg"), "rb") as f:
+            photo = f.read()
+        with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}, start=False) as v:
+            os.makedirs(os.path.join(v.home, ".local", "share"))
+            trash = os.path.join(v.home, ".local", "share", "Trash")
+            v.start()
+            v.wait_window()
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
+            v.move(*AWAY)
+
+            def delete_a():
+                v.key("Delete")
+                v.key("Return", window=v.wait_window(count=2)[-1])
+                v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
+                check(os.listdir(os.path.join(trash, "files")) == ["a.jpg"], "a.jpg is not in the trash")
+
+            delete_a()
+            v.key("ctrl+z")
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg put back")
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the photo put back is not the one deleted")
+            check(os.listdir(os.path.join(trash, "files")) == [] and os.listdir(os.path.join(trash, "info")) == [],
+                  f"left in the trash: {os.listdir(os.path.join(trash, 'files'))} {os.listdir(os.path.join(trash, 'info'))}")
+
+            delete_a()
+            grey_jpeg(os.path.join(folder, "a.jpg"), 40, 40, grey=60)
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                other = f.read()
+            v.key("ctrl+z")
+            box = v.wait_window(count=2)[-1]
+            texts = dialog_texts(v)
+            check(len(texts) == 1 and any("a.jpg stays in the trash" in t for t in texts[0]), f"the box: {texts}")
+            v.key("Return", window=box)
+            poll(lambda: len(v.windows()) == 1, 30, "the box to close")
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                check(f.read() == other, "the file that took the name was replaced")
+            with open(os.path.join(trash, "files", "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the photo left the trash")
+
+            os.remove(os.path.join(folder, "a.jpg"))
+            v.key("ctrl+z")
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg put back once free")
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the photo put back the second time is not the one deleted")
+            check(os.listdir(os.path.join(trash, "files")) == [], "a.jpg still in the trash")
+
+
 def case_delete_where_no_recycle_bin_says_for_good(exe, prefix):
     """On a drive Wine reports as a network share (N:) or a removable disk (R:), both made by
     scripts/build-windows.sh, Delete's question says the photo will be deleted for good; No is
