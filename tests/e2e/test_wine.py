@@ -1,6 +1,7 @@
 """glimmora.exe end to end under Wine, on the pixels of a private Xvfb screen, as the Linux tests
 judge the Qt program: the photo at its exact rectangle with the border colour around it, the next
-photo and the wheel, the strip, the full-size view, Delete into the trash, Alt+F4 with the settings
+photo and the wheel, a PNG, a HEIC and an AVIF at their pixels, a JPEG's Adobe RGB profile, the
+strip, the full-size view, Delete into the trash and Ctrl+Z back, Alt+F4 with the settings
 written; a path too long refused, the open dialog at the start, Options and its dialog, Tintor.exe
 started with the name as one argument. Then the installer, run silently, installs the program,
 whose settings stay in the user's own folder, and uninstalls it.
@@ -20,7 +21,8 @@ import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, grey_jpeg, poll, scratch, strip_button, strip_height  # noqa: E402
+from harness import HarnessError, Image, Viewer, grey_jpeg, poll, scratch, strip_button, strip_height  # noqa: E402
+from colour_fixtures import ADOBE, PATCHES, SRGB, converted, patch_centres, patches_jpeg, with_icc  # noqa: E402
 
 BORDER = (64, 64, 64)
 # Every program of a Wine server sees the screen size of its desktop process's X screen, which
@@ -122,6 +124,69 @@ def case_photo_covers_the_screen_and_steps(exe, prefix):
             check(v.settings_file("Exif.dta") == EXIF_IN, f"Exif.dta {v.settings_file('Exif.dta')!r}")
             saved = v.settings_file("Glimmora.ini")
             check(saved == windows_path(folder).encode(), f"Glimmora.ini {saved!r}")
+
+
+def near_at(im, want, points, tol):
+    """The screen's pixel at each (screen, photo) pair is within `tol` of want's."""
+    return all(all(abs(a - b) <= tol for a, b in zip(im.pixel(*s), want.pixel(*p))) for s, p in points)
+
+
+def wait_colours(v, want, points, tol, what):
+    """Waits until the screen shows want's colours at the points; reports each on a timeout."""
+    try:
+        v.wait_screen(lambda im: near_at(im, want, points, tol), what=what)
+    except HarnessError:
+        im = v.screenshot()
+        for s, p in points:
+            sys.stderr.write(f"screen {s} {im.pixel(*s)}, expected {want.pixel(*p)}\n")
+        raise
+
+
+def case_png_heic_and_avif_at_their_pixels(exe, prefix):
+    """A PNG shows its exact pixels; a HEIC and an AVIF show the pixels ImageMagick decodes from
+    them (within 3 levels): each a photo of nine colour patches, smaller than the screen, so shown
+    at 100% in its middle with the border colour around it."""
+    width, height = 300, 240
+    rows = []
+    for y in range(height):
+        rows.append(b"".join(bytes(PATCHES[3 * y // height * 3 + 3 * x // width]) for x in range(width)))
+    plain = Image(width, height, b"".join(rows))
+    left, top = (WIDTH - width) // 2, (HEIGHT - height) // 2
+    points = [((left + x, top + y), (x, y)) for x, y in patch_centres(width, height)]
+    with scratch() as folder:
+        ppm = os.path.join(folder, "patches.ppm")
+        with open(ppm, "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (width, height) + plain.data)
+        # The PNG with no colour chunks (ImageMagick's gAMA and cHRM would make it gamma 2.2).
+        for name, args, tol in (("patches.png", ["-define", "png:exclude-chunk=all", "PNG24:"], 0),
+                                ("patches.heic", ["-quality", "90", "HEIC:"], 3),
+                                ("patches.avif", ["-quality", "90", "AVIF:"], 3)):
+            photo = os.path.join(folder, name)
+            subprocess.run(["convert", ppm] + args[:-1] + [args[-1] + photo], check=True, timeout=120)
+            want = plain if tol == 0 else converted(photo)
+            with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}) as v:
+                v.wait_window()
+                v.move(*AWAY)
+                wait_colours(v, want, points, tol, f"{name}'s pixels")
+                im = v.screenshot()
+                check(im.count(BORDER, tol=1) == WIDTH * HEIGHT - width * height, f"{name}: the border around it")
+
+
+def case_adobe_rgb_jpeg_in_srgb(exe, prefix):
+    """A JPEG carrying an Adobe RGB compatible profile shows ImageMagick's conversion of it to sRGB
+    (within 3 levels): Wine gives every display an sRGB profile."""
+    width, height = 1500, 1200  # fitted: 960 x 768 from x = 32
+    with scratch() as folder:
+        photo = with_icc(patches_jpeg(os.path.join(folder, "plain.jpg"), width, height), ADOBE,
+                         os.path.join(folder, "adobe.jpg"))
+        want = converted(photo, SRGB)
+        check(any(max(abs(a - b) for a, b in zip(want.pixel(x, y), patch)) > 3
+                  for (x, y), patch in zip(patch_centres(width, height), PATCHES)), "the profile moves the patches' colours")
+        points = [((32 + x * 960 // width, y * HEIGHT // height), (x, y)) for x, y in patch_centres(width, height)]
+        with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window()
+            v.move(*AWAY)
+            wait_colours(v, want, points, 3, "ImageMagick's sRGB colours")
 
 
 def case_strip_and_full_size_view(exe, prefix):
