@@ -25,8 +25,8 @@ from harness import HarnessError, Image, Viewer, grey_jpeg, poll, scratch, strip
 from colour_fixtures import ADOBE, PATCHES, SRGB, converted, patch_centres, patches_jpeg, with_icc  # noqa: E402
 
 BORDER = (64, 64, 64)
-# Every program of a Wine server sees the screen size of its desktop process's X screen, which
-# scripts/build-windows.sh makes this size.
+# Every program of a Wine server sees the monitors of its desktop process's X server, which
+# scripts/build-windows.sh makes two of this size side by side, the left one the primary.
 WIDTH, HEIGHT = 1024, 768
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away.
 EXIF_IN = bytes([1] + [0] * 12)
@@ -73,10 +73,10 @@ class WineViewer(Viewer):
             WineViewer.driver_faults += 1
         super().close()
 
-    def __init__(self, exe, prefix, photo, install_dir=True, start=True, env=None, **kwargs):
+    def __init__(self, exe, prefix, photo, install_dir=True, start=True, env=None, width=WIDTH, **kwargs):
         env = dict(env or {}, WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
         args = [] if photo is None else [windows_path(photo)]  # None: started without a photo
-        super().__init__("wine", [os.path.abspath(exe)] + args, WIDTH, HEIGHT, env=env, start=False, **kwargs)
+        super().__init__("wine", [os.path.abspath(exe)] + args, width, HEIGHT, env=env, start=False, **kwargs)
         # Left empty, the installed program finds its folder in the registry.
         self.extra_env["GLIMMORA_INSTALL_DIR"] = windows_path(self.install_dir) if install_dir else ""
         if start:
@@ -187,6 +187,27 @@ def case_adobe_rgb_jpeg_in_srgb(exe, prefix):
             v.wait_window()
             v.move(*AWAY)
             wait_colours(v, want, points, 3, "ImageMagick's sRGB colours")
+
+
+def case_window_covers_the_monitor_under_the_pointer(exe, prefix):
+    """With the pointer on the right-hand monitor at the start, the window covers that monitor
+    alone, the photo centred on it; with the pointer on the left one, the left one."""
+    with scratch() as folder:
+        photo = grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        for monitor in (1, 0):
+            left = monitor * WIDTH
+            # The program's own screen holds both monitors' places, so that the right one's shows.
+            with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}, width=2 * WIDTH,
+                            pointer=(left + AWAY[0], AWAY[1])) as v:
+                window = v.wait_window()[-1]
+                try:
+                    poll(lambda: v.geometry(window) == (left, 0, WIDTH, HEIGHT), 30, f"the window on monitor {monitor}")
+                except HarnessError:
+                    raise HarnessError(f"monitor {monitor}: the window at {v.geometry(window)}")
+                box = centred_box(200, 100)
+                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2, box=(left + box[0], box[1], left + box[2], box[3]))
+                              and im.count(BORDER, tol=1, box=(left, 0, left + WIDTH, HEIGHT)) == WIDTH * HEIGHT - 200 * 100,
+                              what=f"a.jpg centred on monitor {monitor}")
 
 
 def case_strip_and_full_size_view(exe, prefix):
