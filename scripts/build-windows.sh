@@ -20,7 +20,7 @@ sudo_cmd=""
 
 # --- Packages ---
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nasm wine wine64 cmake ninja-build
-          googletest dpkg-dev xvfb xauth xdotool imagemagick python3 nsis e2fsprogs
+          googletest dpkg-dev xvfb xserver-xephyr xauth xdotool imagemagick python3 nsis e2fsprogs
           meson pkg-config)  # dav1d's build; the photo kinds' libraries found in the prefix
 missing=()
 for p in "${packages[@]}"; do
@@ -171,13 +171,17 @@ export WINEDEBUG=-all
 # program's windows are never made; and its screen's size is the screen size every program of
 # the server sees. It gets an X server of its own for the whole session, of the size of the
 # end-to-end tests' screens (tests/e2e/test_wine.py), which show their windows on screens of
-# their own. (Wine 8 sees one monitor on Xorg's dummy driver too: it reports no RandR provider.)
+# their own. Its monitors are every program's too: two of 1024x768 side by side, the left one the
+# primary. Wine 8 reads monitors from RandR whenever the server has it, and finds one on Xvfb and
+# on Xorg's dummy driver whatever their layout; without RandR it reads Xinerama's heads. So the
+# desktop's server is Xephyr with two screens joined by Xinerama and no RandR, shown in an Xvfb.
 wineserver -k >/dev/null 2>&1 || true   # a server left by an earlier run or by wineboot
 wineserver -w >/dev/null 2>&1 || true
-desktop_xvfb=""
+desktop_xvfb="" desktop_xephyr=""
 end_session() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
+  [ -z "$desktop_xephyr" ] || kill "$desktop_xephyr" 2>/dev/null || true
   [ -z "$desktop_xvfb" ] || kill "$desktop_xvfb" 2>/dev/null || true
 }
 trap end_session EXIT
@@ -199,13 +203,22 @@ if ! grep -q '^"n:"="network"' "$WINEPREFIX/system.reg" || ! grep -q '^"r:"="flo
   wine reg add 'HKLM\Software\Wine\Drives' /v r: /d floppy /f </dev/null >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1 || true
 fi
-display_file=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" </dev/null >/dev/null 2>&1 &
-desktop_xvfb=$!
-for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.1; done
-desktop_display=":$(tr -d '\n' <"$display_file")"
-rm -f "$display_file"
-[ "$desktop_display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+start_x_server() {  # start_x_server VARIABLE COMMAND...: runs it, sets VARIABLE to its display
+  local result=$1 display_file
+  shift
+  display_file=$(mktemp)
+  "$@" -displayfd 3 3>"$display_file" </dev/null >/dev/null 2>&1 &
+  started_x_server=$!
+  for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.1; done
+  printf -v "$result" ':%s' "$(tr -d '\n' <"$display_file")"
+  rm -f "$display_file"
+  [ "${!result}" != ":" ] || { echo "$1 did not start" >&2; exit 1; }
+}
+start_x_server host_display Xvfb -nolisten tcp -screen 0 2048x768x24
+desktop_xvfb=$started_x_server
+DISPLAY=$host_display start_x_server desktop_display Xephyr -nolisten tcp +xinerama -extension RANDR \
+  -screen 1024x768+0+0 -screen 1024x768+1024+0
+desktop_xephyr=$started_x_server
 wineserver -p </dev/null >/dev/null 2>&1
 DISPLAY="$desktop_display" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 # Each run keeps its ctest logs (every test's whole output) in build-windows/test-logs/RUN; a

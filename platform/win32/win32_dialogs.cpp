@@ -147,10 +147,6 @@ std::intptr_t Win32WindowSystem::dialogBox(std::string_view templateName, Dialog
                                      reinterpret_cast<LPARAM>(&running));
 }
 
-// Restoring from the recycle bin is not done on Windows (see the README): the file stays there,
-// and the user restores it with the shell.
-RestoreOutcome Win32WindowSystem::restoreFromTrash(const char*, const std::string&) { return RestoreOutcome::Failed; }
-
 // The path as text (UTF-16, as every program reads it) and as a file (a DROPFILES list of one).
 void Win32WindowSystem::copyPathToClipboard(WindowHandle owner, std::string_view path) {
     const std::string narrow(path);

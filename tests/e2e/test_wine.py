@@ -1,6 +1,7 @@
 """glimmora.exe end to end under Wine, on the pixels of a private Xvfb screen, as the Linux tests
 judge the Qt program: the photo at its exact rectangle with the border colour around it, the next
-photo and the wheel, the strip, the full-size view, Delete into the trash, Alt+F4 with the settings
+photo and the wheel, a PNG, a HEIC and an AVIF at their pixels, a JPEG's Adobe RGB profile, the
+strip, the full-size view, Delete into the trash and Ctrl+Z back, Alt+F4 with the settings
 written; a path too long refused, the open dialog at the start, Options and its dialog, Tintor.exe
 started with the name as one argument. Then the installer, run silently, installs the program,
 whose settings stay in the user's own folder, and uninstalls it.
@@ -20,11 +21,12 @@ import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, grey_jpeg, poll, scratch, strip_button, strip_height  # noqa: E402
+from harness import HarnessError, Image, Viewer, grey_jpeg, poll, scratch, strip_button, strip_height  # noqa: E402
+from colour_fixtures import ADOBE, PATCHES, SRGB, converted, patch_centres, patches_jpeg, with_icc  # noqa: E402
 
 BORDER = (64, 64, 64)
-# Every program of a Wine server sees the screen size of its desktop process's X screen, which
-# scripts/build-windows.sh makes this size.
+# Every program of a Wine server sees the monitors of its desktop process's X server, which
+# scripts/build-windows.sh makes two of this size side by side, the left one the primary.
 WIDTH, HEIGHT = 1024, 768
 # A caption field chosen, so that the one-time menu hint (a modal box) stays away.
 EXIF_IN = bytes([1] + [0] * 12)
@@ -71,10 +73,10 @@ class WineViewer(Viewer):
             WineViewer.driver_faults += 1
         super().close()
 
-    def __init__(self, exe, prefix, photo, install_dir=True, start=True, env=None, **kwargs):
+    def __init__(self, exe, prefix, photo, install_dir=True, start=True, env=None, width=WIDTH, **kwargs):
         env = dict(env or {}, WINEPREFIX=prefix, WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
         args = [] if photo is None else [windows_path(photo)]  # None: started without a photo
-        super().__init__("wine", [os.path.abspath(exe)] + args, WIDTH, HEIGHT, env=env, start=False, **kwargs)
+        super().__init__("wine", [os.path.abspath(exe)] + args, width, HEIGHT, env=env, start=False, **kwargs)
         # Left empty, the installed program finds its folder in the registry.
         self.extra_env["GLIMMORA_INSTALL_DIR"] = windows_path(self.install_dir) if install_dir else ""
         if start:
@@ -122,6 +124,90 @@ def case_photo_covers_the_screen_and_steps(exe, prefix):
             check(v.settings_file("Exif.dta") == EXIF_IN, f"Exif.dta {v.settings_file('Exif.dta')!r}")
             saved = v.settings_file("Glimmora.ini")
             check(saved == windows_path(folder).encode(), f"Glimmora.ini {saved!r}")
+
+
+def near_at(im, want, points, tol):
+    """The screen's pixel at each (screen, photo) pair is within `tol` of want's."""
+    return all(all(abs(a - b) <= tol for a, b in zip(im.pixel(*s), want.pixel(*p))) for s, p in points)
+
+
+def wait_colours(v, want, points, tol, what):
+    """Waits until the screen shows want's colours at the points; reports each on a timeout."""
+    try:
+        v.wait_screen(lambda im: near_at(im, want, points, tol), what=what)
+    except HarnessError:
+        im = v.screenshot()
+        for s, p in points:
+            sys.stderr.write(f"screen {s} {im.pixel(*s)}, expected {want.pixel(*p)}\n")
+        raise
+
+
+def case_png_heic_and_avif_at_their_pixels(exe, prefix):
+    """A PNG shows its exact pixels; a HEIC and an AVIF show the pixels ImageMagick decodes from
+    them (within 3 levels): each a photo of nine colour patches, smaller than the screen, so shown
+    at 100% in its middle with the border colour around it."""
+    width, height = 300, 240
+    rows = []
+    for y in range(height):
+        rows.append(b"".join(bytes(PATCHES[3 * y // height * 3 + 3 * x // width]) for x in range(width)))
+    plain = Image(width, height, b"".join(rows))
+    left, top = (WIDTH - width) // 2, (HEIGHT - height) // 2
+    points = [((left + x, top + y), (x, y)) for x, y in patch_centres(width, height)]
+    with scratch() as folder:
+        ppm = os.path.join(folder, "patches.ppm")
+        with open(ppm, "wb") as out:
+            out.write(b"P6 %d %d 255\n" % (width, height) + plain.data)
+        # The PNG with no colour chunks (ImageMagick's gAMA and cHRM would make it gamma 2.2).
+        for name, args, tol in (("patches.png", ["-define", "png:exclude-chunk=all", "PNG24:"], 0),
+                                ("patches.heic", ["-quality", "90", "HEIC:"], 3),
+                                ("patches.avif", ["-quality", "90", "AVIF:"], 3)):
+            photo = os.path.join(folder, name)
+            subprocess.run(["convert", ppm] + args[:-1] + [args[-1] + photo], check=True, timeout=120)
+            want = plain if tol == 0 else converted(photo)
+            with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}) as v:
+                v.wait_window()
+                v.move(*AWAY)
+                wait_colours(v, want, points, tol, f"{name}'s pixels")
+                im = v.screenshot()
+                check(im.count(BORDER, tol=1) == WIDTH * HEIGHT - width * height, f"{name}: the border around it")
+
+
+def case_adobe_rgb_jpeg_in_srgb(exe, prefix):
+    """A JPEG carrying an Adobe RGB compatible profile shows ImageMagick's conversion of it to sRGB
+    (within 3 levels): Wine gives every display an sRGB profile."""
+    width, height = 1500, 1200  # fitted: 960 x 768 from x = 32
+    with scratch() as folder:
+        photo = with_icc(patches_jpeg(os.path.join(folder, "plain.jpg"), width, height), ADOBE,
+                         os.path.join(folder, "adobe.jpg"))
+        want = converted(photo, SRGB)
+        check(any(max(abs(a - b) for a, b in zip(want.pixel(x, y), patch)) > 3
+                  for (x, y), patch in zip(patch_centres(width, height), PATCHES)), "the profile moves the patches' colours")
+        points = [((32 + x * 960 // width, y * HEIGHT // height), (x, y)) for x, y in patch_centres(width, height)]
+        with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}) as v:
+            v.wait_window()
+            v.move(*AWAY)
+            wait_colours(v, want, points, 3, "ImageMagick's sRGB colours")
+
+
+def case_window_covers_the_monitor_under_the_pointer(exe, prefix):
+    """With the pointer on the right-hand monitor at the start, the window covers that monitor
+    alone, the photo centred on it; with the pointer on the left one, the left one."""
+    with scratch() as folder:
+        photo = grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        for monitor in (1, 0):
+            left = monitor * WIDTH
+            # The program's own screen holds both monitors' places, so that the right one's shows.
+            with WineViewer(exe, prefix, photo, settings={"Exif.dta": EXIF_IN}, width=2 * WIDTH,
+                            pointer=(left + AWAY[0], AWAY[1])) as v:
+                window = v.wait_window()[-1]
+                try:
+                    poll(lambda: v.geometry(window) == (left, 0, WIDTH, HEIGHT), 30, f"the window on monitor {monitor}")
+                except HarnessError:
+                    raise HarnessError(f"monitor {monitor}: the window at {v.geometry(window)}")
+                box = centred_box(200, 100)
+                v.wait_screen(lambda im: im.all_near((200, 200, 200), tol=2, box=(left + box[0], box[1], left + box[2], box[3]))
+                              and im.count(BORDER, tol=1, box=(left, 0, left + WIDTH, HEIGHT)) == WIDTH * HEIGHT - 200 * 100,
+                              what=f"a.jpg centred on monitor {monitor}")
 
 
 def case_strip_and_full_size_view(exe, prefix):
@@ -192,6 +278,60 @@ def case_delete_moves_the_photo_to_the_trash(exe, prefix):
             with open(os.path.join(trash, "info", "a.jpg.trashinfo")) as f:
                 info = f.read()
             check("Path=" + urllib.parse.quote(os.path.join(folder, "a.jpg")) + "\n" in info, f"a.jpg.trashinfo: {info!r}")
+
+
+def case_ctrl_z_puts_the_deleted_photo_back(exe, prefix):
+    """Ctrl+Z after Delete has the recycle bin put the photo back, byte for byte and with its record
+    in Wine's trash removed, and shows it. While another file holds the name, Ctrl+Z says so and
+    both files stay (the photo in the bin); once the name is free, Ctrl+Z puts it back."""
+    with scratch() as folder:
+        grey_jpeg(os.path.join(folder, "a.jpg"), 200, 100, grey=200)
+        grey_jpeg(os.path.join(folder, "b.jpg"), 300, 150, grey=120)
+        with open(os.path.join(folder, "a.jpg"), "rb") as f:
+            photo = f.read()
+        with WineViewer(exe, prefix, os.path.join(folder, "a.jpg"), settings={"Exif.dta": EXIF_IN}, start=False) as v:
+            os.makedirs(os.path.join(v.home, ".local", "share"))
+            trash = os.path.join(v.home, ".local", "share", "Trash")
+            v.start()
+            v.wait_window()
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg")
+            v.move(*AWAY)
+
+            def delete_a():
+                v.key("Delete")
+                v.key("Return", window=v.wait_window(count=2)[-1])
+                v.wait_screen(lambda im: shows_grey(im, 120, centred_box(300, 150)), what="b.jpg after the deletion")
+                check(os.listdir(os.path.join(trash, "files")) == ["a.jpg"], "a.jpg is not in the trash")
+
+            delete_a()
+            v.key("ctrl+z")
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg put back")
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the photo put back is not the one deleted")
+            check(os.listdir(os.path.join(trash, "files")) == [] and os.listdir(os.path.join(trash, "info")) == [],
+                  f"left in the trash: {os.listdir(os.path.join(trash, 'files'))} {os.listdir(os.path.join(trash, 'info'))}")
+
+            delete_a()
+            grey_jpeg(os.path.join(folder, "a.jpg"), 40, 40, grey=60)
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                other = f.read()
+            v.key("ctrl+z")
+            box = v.wait_window(count=2)[-1]
+            texts = dialog_texts(v)
+            check(len(texts) == 1 and any("a.jpg stays in the trash" in t for t in texts[0]), f"the box: {texts}")
+            v.key("Return", window=box)
+            poll(lambda: len(v.windows()) == 1, 30, "the box to close")
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                check(f.read() == other, "the file that took the name was replaced")
+            with open(os.path.join(trash, "files", "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the photo left the trash")
+
+            os.remove(os.path.join(folder, "a.jpg"))
+            v.key("ctrl+z")
+            v.wait_screen(lambda im: shows_grey(im, 200, centred_box(200, 100)), what="a.jpg put back once free")
+            with open(os.path.join(folder, "a.jpg"), "rb") as f:
+                check(f.read() == photo, "the photo put back the second time is not the one deleted")
+            check(os.listdir(os.path.join(trash, "files")) == [], "a.jpg still in the trash")
 
 
 def case_delete_where_no_recycle_bin_says_for_good(exe, prefix):
@@ -363,7 +503,8 @@ def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
     own = os.path.join(prefix, "drive_c", "users", getpass.getuser(), "AppData", "Roaming", "Glimmora")
 
     def wine(*argv):
-        subprocess.run(["wine", *argv], env=env, check=True, timeout=120, capture_output=True)
+        result = subprocess.run(["wine", *argv], env=env, timeout=120, capture_output=True)
+        check(result.returncode == 0, f"{argv} exit code {result.returncode}; its output: {result.stdout!r} {result.stderr!r}")
 
     def registered():
         result = subprocess.run(["wine", "reg", "query", "HKLM\\Software\\Glimmora", "/v", "Install_Dir"],
@@ -429,13 +570,17 @@ def case_installer_installs_and_settings_stay_the_users_own(exe, prefix):
                 check(f.read() == windows_path(earlier).encode(), "the install folder's Glimmora.ini changed")
         finally:
             subprocess.run(["chattr", "-i", installed], check=True)
-    wine(os.path.join(installed, "uninstall.exe"), "/S")
-    # The uninstaller goes on from a copy of itself, so that it can remove its own file.
-    try:
-        poll(lambda: not os.path.exists(installed), 60, "the install folder to go")
-    except HarnessError:
-        raise HarnessError(f"left behind: {os.listdir(installed) if os.path.isdir(installed) else installed}")
+    # Started plainly, the uninstaller copies itself to the temporary folder, starts the copy and
+    # returns at once, while the copy is still removing files and registry values. `_?=` runs it
+    # in place to its end, so its exit code is the uninstall's own; in place it cannot remove its
+    # own file, which is then the one file left in the folder. The folder ends the command line
+    # unquoted (the uninstaller would keep a quote in it): given as two words, which Wine joins
+    # with the space.
+    wine(os.path.join(installed, "uninstall.exe"), "/S", "_?=C:\\Program", "Files\\Glimmora")
+    left = sorted(os.listdir(installed)) if os.path.isdir(installed) else []
+    check(left == ["uninstall.exe"], f"left behind: {left}")
     check(registered() is None, "the registry value is left behind")
+    shutil.rmtree(installed)
     shutil.rmtree(own, ignore_errors=True)
 
 
