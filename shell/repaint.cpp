@@ -127,10 +127,12 @@ bool decodeWaitedForEnded(ViewerState& s) {
 }
 
 // Over the empty frame while the photo decodes: its name and that it is on its way. The timer
-// looks again now and then, for a photo decoded ahead, which wakes no one.
+// looks whether it has ended: often for the photo decoded ahead, whose job wakes no one (the
+// first photo's, at start, among them), and now and then as well as the wake otherwise.
 void showDecodingNote(ViewerState& s, WindowSystem& ws) {
     setFrameNote(s, ws, {std::string(s.list.currentName()), kDecodingText, NotePlace::Centre, -1.0f});
-    ws.setTimer(s.window.handle, kDecodeTimer, kDecodeTimerMilliseconds);
+    ws.setTimer(s.window.handle, kDecodeTimer,
+                s.decoding.awaitingAhead ? kAheadTimerMilliseconds : kDecodeTimerMilliseconds);
 }
 
 void endDecodingNote(ViewerState& s, WindowSystem& ws) {
