@@ -31,6 +31,9 @@ enum class Msg : std::uint32_t {
     // The scale of the window's monitor changed, or the window went to a monitor of another scale;
     // the window already covers its monitor and has had its Size.
     DpiChanged = 0x02E0,
+    // Posted by WindowSystem::postWake from any thread: work the window's thread waits for may
+    // have ended (the number of Win32's first private message).
+    Wake = 0x8001,
 };
 
 // Virtual-key codes of the keys the viewer binds (Key::Right), the numbers Win32 gives them. Names

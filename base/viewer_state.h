@@ -10,6 +10,7 @@
 #include "base/photo_list.h"
 #include "base/screen_colour.h"
 #include "base/settings_state.h"
+#include "base/shown_decode.h"
 #include "base/start_up.h"
 #include "base/view.h"
 #include "base/window_parts.h"
@@ -38,6 +39,7 @@ struct ViewerState {
     PhotoList list;
     DecodedPhoto shown;  // the photo on the screen
     PhotoAhead ahead;
+    ShownDecode decoding;  // the shown photo's decode while it runs on its worker
     CaptionText captionText{};  // the shown photo's caption (a JPEG's; empty otherwise)
     View view;
     Window window;

@@ -75,6 +75,9 @@ public:
     // a strip goes with its buttons.
     virtual void destroyWindow(WindowHandle window) = 0;
     virtual void postQuitMessage(int exitCode) = 0;
+    // The one operation safe from any thread: delivers Wake to the window's procedure later, from
+    // the message loop. A wake for a window destroyed meanwhile is dropped.
+    virtual void postWake(WindowHandle window) = 0;
     // Replaces a window's procedure and returns the previous one (its default handling).
     virtual WindowProc setWindowProc(WindowHandle window, WindowProc proc) = 0;
 

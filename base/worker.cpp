@@ -1,5 +1,6 @@
 #include "base/worker.h"
 
+#include <chrono>
 #include <utility>
 
 namespace glimmora {
@@ -31,6 +32,12 @@ void Worker::wait() {
     }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !job_ && !running_; });
+}
+
+bool Worker::waitFor(int milliseconds) {
+    if (mode_ == Mode::Held) return !job_;
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !job_ && !running_; });
 }
 
 bool Worker::busy() {

@@ -26,6 +26,10 @@ public:
     void post(std::function<void()> job);
     // Returns once no job is running or waiting.
     void wait();
+    // Waits at most `milliseconds` for the jobs to end; true when none is running or waiting. In
+    // Held mode it runs nothing and answers false while a job is kept: the test runs it with
+    // `wait` when it chooses.
+    bool waitFor(int milliseconds);
     // Waits, then ends the thread; a later post starts a new one.
     void stop();
     // True while a job is posted and not yet over.

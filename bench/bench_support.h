@@ -30,6 +30,7 @@ public:
     int runMessageLoop() override { return 0; }
     void destroyWindow(WindowHandle) override {}
     void postQuitMessage(int) override {}
+    void postWake(WindowHandle) override {}
     WindowProc setWindowProc(WindowHandle, WindowProc proc) override { return proc; }
     void invalidate(WindowHandle) override {}
     void present(WindowHandle, const Surface&) override {}

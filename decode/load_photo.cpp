@@ -46,7 +46,7 @@ LoadResult unreadable(const char* path, FileProblem problem) {
 
 }  // namespace
 
-LoadResult loadPhoto(ViewerState& s) {
+std::optional<LoadResult> readPhotoToLoad(ViewerState& s, DecodeLeft& left) {
     s.reloadPending = false;
     // The shown photo is given up whole, but its bytes and a whole decode are held until the new
     // bytes are read: identical bytes take the decode again instead of decoding. Other rows may
@@ -84,7 +84,7 @@ LoadResult loadPhoto(ViewerState& s) {
         // partial photo decoded ahead is said to be partial now, as it is first shown.
         known.fileBytes = std::move(bytes);
         s.shown = std::move(known);
-        return {LoadOutcome::Loaded, {}, fromAhead ? s.shown.partial : std::string()};
+        return LoadResult{LoadOutcome::Loaded, {}, fromAhead ? s.shown.partial : std::string()};
     }
     s.shown.fileBytes = std::move(bytes);
     s.shown.fileSize = size;
@@ -95,8 +95,15 @@ LoadResult loadPhoto(ViewerState& s) {
     ahead = {};
     PageBuffer behindRows = dropPhotoBehind(s);
     if (!spare) spare = std::move(behindRows);
-    const std::uint64_t budget = loadBudget(spare);
-    return decodePhoto(s.shown, budget, std::move(spare));
+    left.budget = loadBudget(spare);
+    left.spare = std::move(spare);
+    return std::nullopt;
+}
+
+LoadResult loadPhoto(ViewerState& s) {
+    DecodeLeft left;
+    if (std::optional<LoadResult> done = readPhotoToLoad(s, left)) return std::move(*done);
+    return decodePhoto(s.shown, left.budget, std::move(left.spare));
 }
 
 }  // namespace glimmora

@@ -4,6 +4,7 @@
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
+#include "decode/shown_decode.h"
 #include "display/full_size_view.h"
 #include "display/zoom.h"
 #include "base/os.h"
@@ -41,6 +42,9 @@ void startUp(ViewerState& s, WindowSystem& ws, WindowHandle window) {
 }
 
 void shutDown(ViewerState& s, WindowSystem& ws) {
+    // Either decode stops at its next rows.
+    dropShownDecode(s);
+    s.decoding.worker.stop();
     dropDecodeAhead(s);
     s.ahead.worker.stop();
     s.shown = {};
@@ -172,6 +176,10 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
         return 0;
     case Msg::Timer:
         if (wParam == std::uintptr_t(kHintTimer)) dismissHint(s, ws);
+        if (wParam == std::uintptr_t(kDecodeTimer)) decodeMayHaveEnded(s, ws, false);
+        return 0;
+    case Msg::Wake:
+        decodeMayHaveEnded(s, ws, true);
         return 0;
     case Msg::DpiChanged:
         followScaleChange(s, ws);

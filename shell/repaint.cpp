@@ -1,12 +1,14 @@
 #include "shell/repaint.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/os.h"
 #include "colour/photo_colour.h"
 #include "decode/decode_ahead.h"
 #include "decode/half_turn.h"
+#include "decode/shown_decode.h"
 #include "display/frame.h"
 #include "display/frame_ahead.h"
 #include "exif/caption.h"
@@ -64,12 +66,11 @@ std::string notShownText(const ViewerState& s, const std::string& failure) {
 
 }  // namespace
 
-LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
-    // The previous frame goes with the previous photo.
-    s.window.frameSurface.release();
-    s.window.fullImageSurface.release();
-    s.window.fullImagePending = false;
-    LoadResult result = loadPhoto(s);
+namespace {
+
+// The rest of a load once its decode is done: the colour transform, the caption, and what is
+// said of a photo that cannot be shown.
+LoadOutcome settleLoad(ViewerState& s, WindowSystem& ws, const LoadResult& result) {
     // For the screen as it is now; found kept when the worker or an earlier load made it.
     resolvePhotoTransform(*viewerColourEngine(s.colour), s.shown.colour);
     buildShownCaption(s);
@@ -97,9 +98,89 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     return result.outcome;
 }
 
+void dropPreviousFrame(Window& w) {
+    w.frameSurface.release();
+    w.fullImageSurface.release();
+    w.fullImagePending = false;
+}
+
+// As loadCurrentPhoto, but a decode that takes longer than a moment (the photo's own, or that of
+// the photo decoded ahead when it is this one) goes on beside the window's thread: nothing then.
+std::optional<LoadOutcome> startLoadingCurrentPhoto(ViewerState& s, WindowSystem& ws) {
+    dropPreviousFrame(s.window);
+    if (!aheadOfCurrentEnded(s, kDecodeWaitMilliseconds)) return std::nullopt;
+    DecodeLeft left;
+    std::optional<LoadResult> result = readPhotoToLoad(s, left);
+    if (!result) {
+        startShownDecode(s, ws, std::move(left));
+        if (!shownDecodeEnded(s, kDecodeWaitMilliseconds)) return std::nullopt;
+        result = takeShownDecode(s);
+    }
+    return settleLoad(s, ws, *result);
+}
+
+bool waitingForDecode(const ViewerState& s) { return s.decoding.active || s.decoding.awaitingAhead; }
+
+// The decode waited for has ended (a look that never blocks).
+bool decodeWaitedForEnded(ViewerState& s) {
+    if (s.decoding.active) return shownDecodeEnded(s, 0);
+    return s.ahead.worker.waitFor(0);
+}
+
+// Over the empty frame while the photo decodes: its name and that it is on its way. The timer
+// looks whether it has ended: often for the photo decoded ahead, whose job wakes no one (the
+// first photo's, at start, among them), and now and then as well as the wake otherwise.
+void showDecodingNote(ViewerState& s, WindowSystem& ws) {
+    setFrameNote(s, ws, {std::string(s.list.currentName()), kDecodingText, NotePlace::Centre, -1.0f});
+    ws.setTimer(s.window.handle, kDecodeTimer,
+                s.decoding.awaitingAhead ? kAheadTimerMilliseconds : kDecodeTimerMilliseconds);
+}
+
+void endDecodingNote(ViewerState& s, WindowSystem& ws) {
+    if (s.window.note.secondLine != kDecodingText) return;
+    ws.killTimer(s.window.handle, kDecodeTimer);
+    setFrameNote(s, ws, {});
+}
+
+}  // namespace
+
+LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
+    // The previous frame goes with the previous photo.
+    dropPreviousFrame(s.window);
+    return settleLoad(s, ws, loadPhoto(s));
+}
+
+void decodeMayHaveEnded(ViewerState& s, WindowSystem& ws, bool woken) {
+    if (!waitingForDecode(s)) {
+        ws.killTimer(s.window.handle, kDecodeTimer);
+        return;
+    }
+    // A wake comes from the job's last moments: the worker is about to say it is done.
+    const bool ended = woken && s.decoding.active ? shownDecodeEnded(s, kDecodeWaitMilliseconds)
+                                                  : decodeWaitedForEnded(s);
+    if (ended) ws.invalidate(s.window.handle);
+}
+
 void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     LoadOutcome loaded = LoadOutcome::Loaded;
-    if (s.reloadPending) {
+    bool reload = s.reloadPending;
+    bool decoded = false;  // the decode waited for has ended: its photo is taken now
+    if (waitingForDecode(s)) {
+        if (!decodingCurrentPhoto(s)) {
+            // Stepped to another photo (or the list changed): the decode stops at its next rows.
+            dropShownDecode(s);
+            reload = true;
+        } else if (!decodeWaitedForEnded(s)) {
+            // Whatever else asked for this repaint (Rotate, a new screen...) acts when the photo is there.
+            presentFrame(s, ws);
+            return;
+        } else {
+            decoded = s.decoding.active;
+            s.decoding.awaitingAhead = false;
+            reload = true;
+        }
+    }
+    if (reload) {
         Window& w = s.window;
         // The reload gives up the previous frame's surfaces and turned copy (a frame of the view a
         // step leads to stays with its photo); a same-sized frame and turned copy take their
@@ -109,7 +190,22 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         if (!spareFrame) spareFrame = prepareFirstFrame(w);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);
-        loaded = loadCurrentPhoto(s, ws);
+        std::optional<LoadOutcome> outcome;
+        if (decoded) {
+            s.reloadPending = false;
+            dropPreviousFrame(w);
+            outcome = settleLoad(s, ws, takeShownDecode(s));
+        } else {
+            outcome = startLoadingCurrentPhoto(s, ws);
+        }
+        if (!outcome) {
+            // Still decoding: the window goes back to its messages, and says what it waits for.
+            composeEmptyFrame(s, std::move(spareFrame));
+            presentFrame(s, ws);
+            showDecodingNote(s, ws);
+            return;
+        }
+        loaded = *outcome;
         switch (loaded) {
         case LoadOutcome::Ending:  // the window is gone
             return;
@@ -123,6 +219,7 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
             composeEmptyFrame(s, std::move(spareFrame));
             break;
         }
+        endDecodingNote(s, ws);
     }
     presentFrame(s, ws);
     // An empty folder is said on the frame itself (shell/frame_notes.cpp).

@@ -20,4 +20,16 @@ void paintMainWindow(ViewerState& state, WindowSystem& ws);
 // standard error, after which the main window is destroyed (Ending).
 LoadOutcome loadCurrentPhoto(ViewerState& state, WindowSystem& ws);
 
+// A repaint waits this long for the photo's decode: one that ends by then is shown as if decoded
+// on the window's thread, with no note and no paint more. Past it the repaint presents the empty
+// frame with a note naming the photo, and the window stays live until the decode ends.
+inline constexpr int kDecodeWaitMilliseconds = 50;
+inline constexpr int kDecodeTimer = 2;
+inline constexpr int kDecodeTimerMilliseconds = 100;
+inline constexpr int kAheadTimerMilliseconds = 10;
+
+// The job woke the window (`woken`), or the decode's timer came: a decode waited for that has
+// ended gets its repaint.
+void decodeMayHaveEnded(ViewerState& state, WindowSystem& ws, bool woken);
+
 }  // namespace glimmora

@@ -114,6 +114,18 @@ void QtWindowSystem::postQuitMessage(int exitCode) {
     QCoreApplication::exit(exitCode);
 }
 
+void QtWindowSystem::postWake(WindowHandle window) {
+    if (window != kMainHandle) return;
+    // Queued to the application object, which lives on the window's thread; main_ is looked at
+    // there, never here.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this] {
+            if (main_) send(kMainHandle, Msg::Wake, 0, 0);
+        },
+        Qt::QueuedConnection);
+}
+
 WindowProc QtWindowSystem::setWindowProc(WindowHandle window, WindowProc proc) {
     return procs_.replace(window, std::move(proc));
 }

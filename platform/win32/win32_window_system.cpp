@@ -12,6 +12,10 @@ namespace {
 
 constexpr const char* kClassName = "Glimmora";
 constexpr int kIconGroup = 102;
+// The private message postWake posts: Msg::Wake's number.
+constexpr UINT kWakeMessage = WM_APP + 1;
+static_assert(kWakeMessage == UINT(Msg::Wake));
+
 // Where the main window's procedure waits in the table until the window has a handle: no window
 // has this one.
 constexpr WindowHandle kMainSlot = 0;
@@ -37,6 +41,7 @@ bool routedToTheCore(UINT message) {
     case WM_MOUSEWHEEL:  // the turn in wParam's high word, as the core reads it
     case WM_TIMER:
     case WM_DPICHANGED:  // after the window has been made to cover its monitor (mainMessage)
+    case kWakeMessage:
         return true;
     default:
         return false;
@@ -169,6 +174,9 @@ int Win32WindowSystem::runMessageLoop() {
 void Win32WindowSystem::destroyWindow(WindowHandle window) { ::DestroyWindow(hwndOf(window)); }
 
 void Win32WindowSystem::postQuitMessage(int exitCode) { ::PostQuitMessage(exitCode); }
+
+// PostMessage is safe from any thread; a window destroyed meanwhile never receives it.
+void Win32WindowSystem::postWake(WindowHandle window) { ::PostMessageA(hwndOf(window), kWakeMessage, 0, 0); }
 
 WindowProc Win32WindowSystem::setWindowProc(WindowHandle window, WindowProc proc) {
     HWND hwnd = hwndOf(window);

@@ -36,6 +36,7 @@ public:
     int runMessageLoop() override;
     void destroyWindow(WindowHandle window) override;
     void postQuitMessage(int exitCode) override;
+    void postWake(WindowHandle window) override;
     WindowProc setWindowProc(WindowHandle window, WindowProc proc) override;
 
     void invalidate(WindowHandle window) override;

@@ -13,6 +13,7 @@
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
 #include "shell/main_window.h"
+#include "shell/repaint.h"
 #include "tests/support/viewer.h"
 
 namespace glimmora {
@@ -249,7 +250,12 @@ TEST(DecodeAhead, AStepToAPhotoHalfDecodedFinishesThatDecode) {
     EXPECT_TRUE(v.s->ahead.worker.busy());
     EXPECT_FALSE(v.s->ahead.photo.pixels);
     v.step(Key::Right);
-    // The step waited for the worker's decode, run to its end, and took it; d is posted next.
+    // The step waits for the worker's decode without blocking the window; run to its end, it is
+    // taken (the wait's timer finds it ended), and d is posted next.
+    EXPECT_TRUE(v.s->decoding.awaitingAhead);
+    v.s->ahead.worker.wait();
+    v.send(Msg::Timer, kDecodeTimer);
+    repaint(v);
     EXPECT_TRUE(near(centre(v), kBlue));
     EXPECT_EQ(v.ahead(), "d.jpg");
 }

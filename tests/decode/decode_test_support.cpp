@@ -1,6 +1,7 @@
 #include "tests/decode/decode_test_support.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,28 @@ LoadOutcome PhotoViewer::show(const std::string& name, const Bytes& bytes) {
 Bytes fixture(const std::string& name) {
     Bytes bytes = readFile(sourceDir() + "/tests/fixtures/decode/" + name);
     EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
+    return bytes;
+}
+
+Bytes colourJpeg(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
+    Bytes rows(std::size_t(width) * std::size_t(height) * 3);
+    unsigned char* p = rows.data();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3) {
+            const std::uint32_t c = colour(x, y);
+            p[0] = (unsigned char)(c >> 16);
+            p[1] = (unsigned char)(c >> 8);
+            p[2] = (unsigned char)c;
+        }
+    tjhandle compressor = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    const int status =
+        tjCompress2(compressor, rows.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
+    Bytes bytes;
+    if (status == 0) bytes.assign(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(compressor);
     return bytes;
 }
 

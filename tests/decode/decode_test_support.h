@@ -2,6 +2,7 @@
 // A viewer showing photos of a scratch folder through the fake window system, and readers of the
 // fixtures and of the rows the loader leaves for display.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct PhotoViewer {
 };
 
 Bytes fixture(const std::string& name);
+// A JPEG of width x height (4:4:4, quality 95) whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
+Bytes colourJpeg(int width, int height, const std::function<std::uint32_t(int, int)>& colour);
 // A JPEG whose frame header (baseline or progressive) claims `width` x `height`.
 Bytes withFrameSize(Bytes jpeg, int width, int height);
 

@@ -42,6 +42,11 @@ def make_photo(path, quadrants):
                     "-quality", "100", path], check=True, timeout=120)
 
 
+def decoding_frame(im):
+    """The empty frame (border grey) with only the note at its centre."""
+    return im.count((64, 64, 64), tol=2) >= im.width * im.height * 9 // 10
+
+
 def wrong_pixels(im, quadrants, tol=6):
     """How many colours away from the seams stand where their quadrant's colour should be, row by row."""
     wrong = 0
@@ -78,8 +83,13 @@ def case_five_photos_forward_and_back(program):
                 name, quadrants = PHOTOS[target]
                 before = v.screenshot()
                 v.key(key)
-                # The first frame that differs from the one before must already be the whole photo.
+                # The first frame that differs from the one before must already be the whole photo,
+                # unless the decode outlasted the repaint's short wait (a busy machine): then the
+                # empty frame with the note naming the photo comes first.
                 changed = v.wait_screen(lambda im: im.data != before.data, what=f"{key} to change the screen")
+                if decoding_frame(changed):
+                    note = changed
+                    changed = v.wait_screen(lambda im: im.data != note.data, what=f"{key}: the photo after the note")
                 check(wrong_pixels(changed, quadrants) == 0, f"{key}: the first new frame is all of {name}")
                 settled = v.wait_stable()
                 check(wrong_pixels(settled, quadrants) == 0, f"{key}: the settled frame is all of {name}")

@@ -17,6 +17,15 @@ void FakeWindowSystem::pumpPaints() {
     }
 }
 
+void FakeWindowSystem::deliverWakes() {
+    for (int n = wakesPosted.exchange(0); n > 0 && alive.count(kMain); --n) send(kMain, Msg::Wake);
+    pumpPaints();
+}
+
+void FakeWindowSystem::postWake(WindowHandle window) {
+    if (window == kMain) ++wakesPosted;
+}
+
 std::intptr_t FakeWindowSystem::clickButton(WindowHandle button) {
     auto parent = parents.find(button);
     if (parent == parents.end() || !alive.count(button)) return 0;

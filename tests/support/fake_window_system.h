@@ -1,6 +1,7 @@
 #pragma once
 // A window system that records every call and answers dialogs as the test says. It draws
 // nothing; presented surfaces are kept as copies for the test to look at.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -96,6 +97,7 @@ public:
     int presentCount = 0;
     int invalidateCount = 0;
     bool paintPending = false;
+    std::atomic<int> wakesPosted{0};  // postWake's, not yet delivered (any thread may post)
     bool quitPosted = false;
     int quitCode = -1;
     std::map<WindowHandle, std::string> texts;
@@ -111,6 +113,8 @@ public:
     std::intptr_t send(WindowHandle window, Msg message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // Delivers the pending repaint, if any (and any that it asks for in turn, up to a bound).
     void pumpPaints();
+    // Delivers the wakes posted (Wake to the main window), then the repaints they ask for.
+    void deliverWakes();
     // Clicks a button: its parent's procedure gets Command with the button as lParam.
     std::intptr_t clickButton(WindowHandle button);
     std::uint32_t shownPixel(int x, int y) const { return shown[std::size_t(y) * std::size_t(shownWidth) + std::size_t(x)]; }
@@ -122,6 +126,7 @@ public:
     int runMessageLoop() override;
     void destroyWindow(WindowHandle window) override;
     void postQuitMessage(int exitCode) override;
+    void postWake(WindowHandle window) override;
     WindowProc setWindowProc(WindowHandle window, WindowProc proc) override;
     void invalidate(WindowHandle window) override;
     void present(WindowHandle window, const Surface& surface) override;
