@@ -1,7 +1,6 @@
 // The photo decoded ahead of the user and the reuse of a photo's own pixels on a reload, through
 // the recording fake: what the screen shows is always what a load of the file as it is now shows.
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "decode/decode_ahead.h"
 #include "shell/main_window.h"
 #include "shell/repaint.h"
+#include "tests/decode/decode_test_support.h"
 #include "tests/support/viewer.h"
 
 namespace glimmora {
@@ -28,23 +28,7 @@ std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r 
 
 // A 64 x 48 JPEG (4:4:4, quality 95) whose pixel (x, y) is colour(x, y).
 Bytes jpegOf(const std::function<std::uint32_t(int, int)>& colour, int w = 64, int h = 48) {
-    std::vector<unsigned char> rgbRows(std::size_t(w) * std::size_t(h) * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = colour(x, y);
-            unsigned char* p = &rgbRows[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3];
-            p[0] = (unsigned char)(c >> 16);
-            p[1] = (unsigned char)(c >> 8);
-            p[2] = (unsigned char)c;
-        }
-    tjhandle tj = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(tj, rgbRows.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
-    Bytes bytes(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(tj);
-    return bytes;
+    return testing::colourJpeg(w, h, colour);
 }
 
 Bytes plainJpeg(std::uint32_t colour) {

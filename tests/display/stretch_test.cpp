@@ -130,6 +130,30 @@ TEST(Stretch, ThreeByteRowsEitherWayUpGiveTheSamePictureAsTheSurface) {
     }
 }
 
+// Random rows of w x h pixels, and the same rows turned by 180 degrees: the stretch of the turned
+// rows is what reading the upright ones turned must give.
+struct RandomRowsBothWays {
+    RandomRowsBothWays(int width, int height, int pixelBytes, unsigned seed)
+        : w(width), h(height), bytes(pixelBytes), rowLength((pixelBytes * width + 3) / 4 * 4),
+          upright(std::size_t(rowLength) * std::size_t(height)), turned(upright.size()) {
+        std::mt19937 random(seed);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < bytes; ++c) {
+                    const std::uint8_t v = std::uint8_t(random());
+                    upright[std::size_t(y) * std::size_t(rowLength) + std::size_t(x * bytes + c)] = v;
+                    turned[std::size_t(h - 1 - y) * std::size_t(rowLength) + std::size_t((w - 1 - x) * bytes + c)] = v;
+                }
+    }
+    StretchSource turnedRows() const { return {turned.data(), rowLength, w, h, bytes}; }
+    StretchSource readTurned() const {
+        return {upright.data() + std::size_t(h - 1) * std::size_t(rowLength), -std::ptrdiff_t(rowLength), w, h, bytes, true};
+    }
+
+    int w, h, bytes, rowLength;
+    std::vector<std::uint8_t> upright, turned;
+};
+
 // Rotate reads the upright rows turned: the last row first, each from its last pixel. Every pixel
 // must be the one the stretch of the turned rows gives, at any ratio, with the destination cut by
 // the target's edges, for both pixel sizes and every kernel.
@@ -141,19 +165,9 @@ TEST(Stretch, AHalfTurnReadFromUprightRowsEqualsTheStretchOfTurnedRows) {
                   {"wide and flat", 640, 9, 3}};
     const Rect dests[] = {{0, 0, 61, 29}, {-7, -3, 50, 40}, {3, 1, 34, 24}, {5, 2, 38, 23}, {-200, -90, 300, 120}};
     for (const auto& photo : photos) {
-        const int w = photo.width, h = photo.height, bytes = photo.pixelBytes, rowLength = (bytes * w + 3) / 4 * 4;
-        std::vector<std::uint8_t> upright(std::size_t(rowLength) * std::size_t(h)), turned(upright.size());
-        std::mt19937 random(unsigned(w * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < bytes; ++c) {
-                    const std::uint8_t v = std::uint8_t(random());
-                    upright[std::size_t(y) * std::size_t(rowLength) + std::size_t(x * bytes + c)] = v;
-                    turned[std::size_t(h - 1 - y) * std::size_t(rowLength) + std::size_t((w - 1 - x) * bytes + c)] = v;
-                }
-        const StretchSource turnedRows{turned.data(), rowLength, w, h, bytes};
-        const StretchSource readTurned{upright.data() + std::size_t(h - 1) * std::size_t(rowLength), -std::ptrdiff_t(rowLength),
-                                       w, h, bytes, true};
+        const int w = photo.width, h = photo.height, bytes = photo.pixelBytes;
+        const RandomRowsBothWays rows(w, h, bytes, unsigned(w * h));
+        const StretchSource turnedRows = rows.turnedRows(), readTurned = rows.readTurned();
         for (StretchKernel kernel : {StretchKernel::Portable, StretchKernel::Sse2, StretchKernel::Avx2}) {
             if (!stretchKernelAvailable(kernel)) continue;
             for (const Rect& dest : dests) {
@@ -178,19 +192,9 @@ TEST(Stretch, ZoomedBlocksReadTurnedEqualTheBlocksOfTurnedRows) {
     } photos[] = {{7, 5, 3}, {3, 4, 4}, {13, 2, 3}};
     const Rect dests[] = {{0, 0, 40, 25}, {-9, -4, 61, 37}, {3, 2, 30, 21}};
     for (const auto& photo : photos) {
-        const int w = photo.width, h = photo.height, bytes = photo.pixelBytes, rowLength = (bytes * w + 3) / 4 * 4;
-        std::vector<std::uint8_t> upright(std::size_t(rowLength) * std::size_t(h)), turned(upright.size());
-        std::mt19937 random(unsigned(w + 31 * h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < bytes; ++c) {
-                    const std::uint8_t v = std::uint8_t(random());
-                    upright[std::size_t(y) * std::size_t(rowLength) + std::size_t(x * bytes + c)] = v;
-                    turned[std::size_t(h - 1 - y) * std::size_t(rowLength) + std::size_t((w - 1 - x) * bytes + c)] = v;
-                }
-        const StretchSource turnedRows{turned.data(), rowLength, w, h, bytes};
-        const StretchSource readTurned{upright.data() + std::size_t(h - 1) * std::size_t(rowLength), -std::ptrdiff_t(rowLength),
-                                       w, h, bytes, true};
+        const int w = photo.width, h = photo.height, bytes = photo.pixelBytes;
+        const RandomRowsBothWays rows(w, h, bytes, unsigned(w + 31 * h));
+        const StretchSource turnedRows = rows.turnedRows(), readTurned = rows.readTurned();
         for (const Rect& dest : dests) {
             SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " into " + std::to_string(dest.right - dest.left) +
                          " x " + std::to_string(dest.bottom - dest.top));
