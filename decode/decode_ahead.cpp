@@ -73,6 +73,11 @@ void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
 
 }  // namespace
 
+bool aheadIsOfCurrentPhoto(const ViewerState& s) {
+    // The start photo stands for whatever the first load opens: the bytes decide.
+    return s.ahead.active && (s.ahead.startPhoto || aheadNames(s, s.list.currentIndex));
+}
+
 void dropDecodeAhead(ViewerState& s) {
     PhotoAhead& a = s.ahead;
     if (!a.active) return;
@@ -143,8 +148,7 @@ DecodedPhoto settleDecodeAhead(ViewerState& s, DecodedPhoto& kept) {
         return fromBehind;
     }
     if (!a.active) return {};
-    // The start photo stands for whatever the first load opens: the bytes decide.
-    if (a.startPhoto || aheadNames(s, s.list.currentIndex)) {
+    if (aheadIsOfCurrentPhoto(s)) {
         a.worker.wait();
         DecodedPhoto taken = std::move(a.photo);
         a.photo = {};

@@ -33,6 +33,10 @@ DecodedPhoto settleDecodeAhead(ViewerState& state, DecodedPhoto& kept);
 // another photo is about to need the memory); its rows are handed back for their pages.
 PageBuffer dropPhotoBehind(ViewerState& state);
 
+// The photo ahead is being made for the current photo: the start photo (the bytes decide), or the
+// one the list names there.
+bool aheadIsOfCurrentPhoto(const ViewerState& state);
+
 // Gives up the photo ahead, waiting the few moments its decode takes to stop.
 void dropDecodeAhead(ViewerState& state);
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "decode/decode_ahead.h"
 #include "decode/photo_decode.h"
 
 namespace glimmora {
@@ -69,11 +70,8 @@ bool decodingCurrentPhoto(const ViewerState& s) {
 }
 
 bool aheadOfCurrentEnded(ViewerState& s, int milliseconds) {
-    const PhotoAhead& a = s.ahead;
     s.decoding.awaitingAhead = false;
-    const bool ofCurrent = a.active && (a.startPhoto || (a.listGeneration == s.list.generation &&
-                                                         !a.name.empty() && a.name == s.list.currentName()));
-    if (!ofCurrent || s.ahead.worker.waitFor(milliseconds)) return true;
+    if (!aheadIsOfCurrentPhoto(s) || s.ahead.worker.waitFor(milliseconds)) return true;
     nameCurrentPhoto(s);
     s.decoding.awaitingAhead = true;
     showNoPhotoYet(s);
