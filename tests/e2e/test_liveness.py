@@ -4,6 +4,7 @@ The big photo is a flat grey 16000 x 16000 JPEG (768 MB of rows, seconds of deco
 milliseconds; the step to it is End from a small photo, so that it is not the photo decoded ahead.
 The times below start once xdotool has sent the key."""
 
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -106,38 +107,41 @@ def case_progress_note_shows_soon_after_a_long_decode_starts(program):
             check(v.wait_exit() == 0, "the viewer ended with 0")
 
 
-def case_alt_f4_during_a_long_decode_ends_the_viewer_soon(program):
+@contextlib.contextmanager
+def decoding_the_big_photo(program):
+    """The viewer stepped to the big photo, with the note saying it is being decoded."""
     with scratch() as folder:
         args = make_folder(folder)
         with Viewer(program, args, width=WIDTH, height=HEIGHT, cwd=folder, settings={"Exif.dta": EXIF}) as v:
             step_to_big_photo(v, folder)
             v.wait_screen(note_shown, timeout=30, what="the note naming the photo being decoded")
-            start = time.monotonic()
-            v.key("alt+F4")
-            code = v.wait_exit(timeout=30)
-            elapsed = time.monotonic() - start
-            print(f"the viewer ended {elapsed * 1000:.0f} ms after Alt+F4")
-            check(code == 0, f"the viewer ended with {code} (0 wanted)")
-            check(elapsed <= BOUND, f"the viewer ended in {elapsed:.2f} s (at most {BOUND})")
+            yield v
+
+
+def case_alt_f4_during_a_long_decode_ends_the_viewer_soon(program):
+    with decoding_the_big_photo(program) as v:
+        start = time.monotonic()
+        v.key("alt+F4")
+        code = v.wait_exit(timeout=30)
+        elapsed = time.monotonic() - start
+        print(f"the viewer ended {elapsed * 1000:.0f} ms after Alt+F4")
+        check(code == 0, f"the viewer ended with {code} (0 wanted)")
+        check(elapsed <= BOUND, f"the viewer ended in {elapsed:.2f} s (at most {BOUND})")
 
 
 def case_left_during_a_long_decode_shows_the_photo_before(program):
     """Left from the big photo while it decodes: the photo before it shows long before the decode
     could have ended."""
-    with scratch() as folder:
-        args = make_folder(folder)
-        with Viewer(program, args, width=WIDTH, height=HEIGHT, cwd=folder, settings={"Exif.dta": EXIF}) as v:
-            step_to_big_photo(v, folder)
-            v.wait_screen(note_shown, timeout=30, what="the note naming the photo being decoded")
-            start = time.monotonic()
-            v.key("Left")
-            v.wait_screen(lambda im: im.all_near((100, 100, 100), tol=2, box=(412, 334, 612, 434)),
-                          timeout=30, what="the photo before")
-            elapsed = time.monotonic() - start
-            print(f"the photo before showed {elapsed * 1000:.0f} ms after Left")
-            check(elapsed <= 1.0, f"the step took {elapsed:.2f} s (at most 1)")
-            v.key("alt+F4")
-            check(v.wait_exit() == 0, "the viewer ended with 0")
+    with decoding_the_big_photo(program) as v:
+        start = time.monotonic()
+        v.key("Left")
+        v.wait_screen(lambda im: im.all_near((100, 100, 100), tol=2, box=(412, 334, 612, 434)),
+                      timeout=30, what="the photo before")
+        elapsed = time.monotonic() - start
+        print(f"the photo before showed {elapsed * 1000:.0f} ms after Left")
+        check(elapsed <= 1.0, f"the step took {elapsed:.2f} s (at most 1)")
+        v.key("alt+F4")
+        check(v.wait_exit() == 0, "the viewer ended with 0")
 
 
 if __name__ == "__main__":

@@ -206,24 +206,29 @@ def fills_screen(colours):
     return lambda im: all(near(im.pixel(*p), c, tol=0) for p, c in zip(corners, colours))
 
 
+def pointer_to_strip(s, pointer, scale):
+    """Moves the pointer along the top edge until the strip shows: its first motion may only enter
+    the window."""
+    logical_width, logical_height = WIDTH // scale, HEIGHT // scale
+    moves = iter(range(logical_width // 2, logical_width))
+
+    def at_top():
+        pointer.move_to(next(moves), 1, logical_width, logical_height)
+        try:
+            s.wait_screen(lambda im: strip_buttons_shown(im, scale), "the strip", timeout=3)
+            return True
+        except HarnessError:
+            return False
+    poll(at_top, 30, f"the strip at the top edge, scale {scale}", interval=0)
+
+
 def strip_and_full_size_view(program, scale):
     # 2048 x 1536 device pixels, fitted at half its size: the red quadrant fills the top left.
     with quadrants(2048, 1536) as photo, session(program, photo, scale) as s:
         s.wait_screen(fills_screen((RED, GREEN, BLUE, WHITE)), "the photo fitted to the screen")
         logical_width, logical_height = WIDTH // scale, HEIGHT // scale
         with VirtualPointer(os.path.join(s.run_dir, "wayland-1")) as pointer:
-            # The pointer's first motion may only enter the window: move along the top edge until
-            # the strip shows.
-            moves = iter(range(logical_width // 2, logical_width))
-
-            def at_top():
-                pointer.move_to(next(moves), 1, logical_width, logical_height)
-                try:
-                    s.wait_screen(lambda im: strip_buttons_shown(im, scale), "the strip", timeout=3)
-                    return True
-                except HarnessError:
-                    return False
-            poll(at_top, 30, f"the strip at the top edge, scale {scale}", interval=0)
+            pointer_to_strip(s, pointer, scale)
             pointer.move_to(logical_width // 2, logical_height // 2, logical_width, logical_height)
             s.wait_screen(lambda im: not strip_buttons_shown(im, scale), "the strip gone with the pointer")
             # The middle of the red quadrant, held: the photo at 100% around that point, all red.
@@ -255,20 +260,10 @@ def shows_colour(colour):
 
 
 def pointer_in_window(s, pointer, scale=1):
-    """Moves the pointer along the top edge until the strip shows, so that the window surely has
-    the pointer (its first motion may only enter it), then to the lower left, away from the strip
-    and the photo."""
+    """Brings the pointer to the strip, so that the window surely has it, then to the lower left,
+    away from the strip and the photo."""
     logical_width, logical_height = WIDTH // scale, HEIGHT // scale
-    moves = iter(range(logical_width // 2, logical_width))
-
-    def at_top():
-        pointer.move_to(next(moves), 1, logical_width, logical_height)
-        try:
-            s.wait_screen(lambda im: strip_buttons_shown(im, scale), "the strip", timeout=3)
-            return True
-        except HarnessError:
-            return False
-    poll(at_top, 30, f"the strip at the top edge, scale {scale}", interval=0)
+    pointer_to_strip(s, pointer, scale)
     pointer.move_to(logical_width // 4, logical_height * 3 // 4, logical_width, logical_height)
     s.wait_screen(lambda im: not strip_buttons_shown(im, scale), "the strip gone with the pointer")
 
