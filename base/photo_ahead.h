@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/decoded_photo.h"
+#include "base/surface.h"
 #include "base/worker.h"
 
 namespace glimmora {
@@ -41,11 +42,15 @@ struct PhotoAhead {
     std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
     // Composes the photo's frame for the view a step will lead to, from a copy of that view.
     std::function<void(DecodedPhoto&)> prepareFrame;
+    // When not zero, the job also makes a spare frame of this size once the photo is done.
+    int spareWidth = 0;
+    int spareHeight = 0;
 
     // --- The job's, until the worker's wait ---
     DecodedPhoto photo;        // upright, as the loader shows it; wholeDecode once it is done,
                                // with its colour transform resolved for the screen of that time
                                // and its frame, when prepareFrame made one
+    Surface madeSpare;         // the spare frame asked for, its pages touched
 
     // Declared last: destroyed first, so that no job outlives the fields it writes.
     Worker worker;

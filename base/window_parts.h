@@ -32,6 +32,10 @@ struct Window {
     Rect clientRect;
     Surface windowSurface;  // what the window shows: the target of every repaint
     Surface frameSurface;   // the last composed frame
+    // A client-sized surface whose pages are touched already, for the next frame the window's
+    // thread composes: a fresh surface's first touch costs about as much as the stretch into it.
+    // Made on the worker after the photo ahead, or left by a frame no longer wanted.
+    Surface spareFrame;
     // The view that frame was composed for (none while zoomed, or for an empty frame), where its
     // photo went and what of the screen it left as the window showed it.
     bool frameKeyed = false;

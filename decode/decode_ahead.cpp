@@ -1,5 +1,6 @@
 #include "decode/decode_ahead.h"
 
+#include <cstring>
 #include <utility>
 
 #include "base/os.h"
@@ -11,9 +12,8 @@
 namespace glimmora {
 namespace {
 
-// The job, on the worker: reads the file and decodes it as the loader would, into the record's
-// own photo. It reads nothing of the state.
-void decodeAheadJob(PhotoAhead& a) {
+// Reads the file and decodes it as the loader would, into the record's own photo.
+void decodeAheadPhoto(PhotoAhead& a) {
     if (a.cancel.load()) return;
     DecodedPhoto& photo = a.photo;
     if (!readWholeFile(a.path.c_str(), photo.fileBytes, photo.fileSize) || a.cancel.load()) {
@@ -32,6 +32,24 @@ void decodeAheadJob(PhotoAhead& a) {
     }
     // A failure shows nothing now: a step there loads the file itself and fails as it would.
     photo = {};
+}
+
+// The job, on the worker: the photo ahead, then the spare frame when one was asked for. It reads
+// nothing of the state.
+void decodeAheadJob(PhotoAhead& a) {
+    decodeAheadPhoto(a);
+    if (a.spareWidth <= 0 || a.cancel.load()) return;
+    a.madeSpare = makeSurface(a.spareWidth, a.spareHeight);
+    // Touched here, so that the window's thread never waits for the system to hand out its pages.
+    if (a.madeSpare) std::memset(a.madeSpare.buffer.data(), 0, a.madeSpare.buffer.size());
+}
+
+// A spare frame the last job made goes to the window once that job is over.
+void collectSpareFrame(ViewerState& s) {
+    PhotoAhead& a = s.ahead;
+    if (!a.madeSpare || (a.active && !a.worker.waitFor(0))) return;
+    keepSpareFrame(s.window, std::move(a.madeSpare));
+    a.madeSpare.release();
 }
 
 bool aheadNames(const ViewerState& s, int index) {
@@ -63,6 +81,10 @@ void keepBehind(ViewerState& s, DecodedPhoto& left) {
 
 void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
     PhotoAhead& a = s.ahead;
+    collectSpareFrame(s);
+    const bool spareWanted = !s.window.spareFrame && !a.madeSpare;
+    a.spareWidth = spareWanted ? s.window.clientWidth() : 0;
+    a.spareHeight = spareWanted ? s.window.clientHeight() : 0;
     a.prepareFrame = std::move(prepareFrame);
     a.cancel.store(false);
     a.photo = {};
@@ -97,7 +119,22 @@ PageBuffer dropPhotoBehind(ViewerState& s) {
     return rows;
 }
 
+void keepSpareFrame(Window& w, Surface frame) {
+    if (!w.spareFrame && frame && frame.width == w.clientWidth() && frame.height == w.clientHeight())
+        w.spareFrame = std::move(frame);
+    frame.release();
+}
+
+Surface takeSpareFrame(ViewerState& s) {
+    collectSpareFrame(s);
+    Surface spare = std::move(s.window.spareFrame);
+    s.window.spareFrame.release();
+    return spare;
+}
+
 void startDecodeAhead(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
+    // The photo given up for the one behind: its frame becomes the spare when there is none.
+    keepSpareFrame(s.window, std::move(s.ahead.leaving.frame.frame));
     s.ahead.leaving = {};
     if (s.ahead.behindGeneration != s.list.generation) dropPhotoBehind(s);
     const int target = s.list.neighbourIndex();

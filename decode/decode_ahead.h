@@ -37,6 +37,12 @@ PageBuffer dropPhotoBehind(ViewerState& state);
 // one the list names there.
 bool aheadIsOfCurrentPhoto(const ViewerState& state);
 
+// The window's spare frame (base/window_parts.h): `keepSpareFrame` keeps `frame` as the spare when
+// there is none and it has the client's size, and releases it otherwise; `takeSpareFrame` hands the
+// spare over, taking first one the worker has made, if its job is over (it never waits).
+void keepSpareFrame(Window& window, Surface frame);
+Surface takeSpareFrame(ViewerState& state);
+
 // Gives up the photo ahead, waiting the few moments its decode takes to stop.
 void dropDecodeAhead(ViewerState& state);
 

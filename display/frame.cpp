@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <thread>
 
 #include "colour/colour_transform.h"
+#include "decode/decode_ahead.h"
 #include "display/blit.h"
 #include "display/enlarge.h"
 #include "display/frame_ahead.h"
@@ -26,6 +28,10 @@ void fitWindowSurface(Window& w) {
     copyKeeping(resized, w.windowSurface, kBorderColour);
     w.windowSurface = std::move(resized);
 }
+
+// The user waits for the window's thread while it composes: the stretch and the colour conversion
+// take the machine's cores, up to four (the worker's job ahead goes on beside them).
+int frameThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
 
 std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
     return readsTurned(s.shown, s.view.rotated) ? s.shown.pixels.bytes() : s.shown.shownRows(s.view.rotated).bytes();
@@ -123,7 +129,7 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     }
     if (takePreparedFrame(s)) {
         // Made ahead for this very view; the photo-sized surface is owed as after any stretch.
-        spareFrame.release();
+        keepSpareFrame(w, std::move(spareFrame));
         w.fullImagePending = true;
         return;
     }
@@ -145,12 +151,13 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     if (drawn && enlarged)
         enlargeWholePixels(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom);
     else if (drawn)
-        stretchAreaAverage(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel());
+        stretchAreaAverage(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel(),
+                           {}, frameThreads());
     // The photo's colours into the screen's, over what was just drawn and nothing else: the
     // borders are the viewer's own grey, and the rest is the window's previous frame.
     if (drawn) {
         if (const ColourTransform* t = s.shown.colour.transform.get())
-            transformSurfaceArea(*t, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom);
+            transformSurfaceArea(*t, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, frameThreads());
     }
     for (int i = 0; i < fills.count; ++i) fillRect(w.windowSurface, fills.rects[std::size_t(i)], kBorderColour);
 
@@ -190,7 +197,7 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
             // converted, each time, and the border colour around a small photo is not.
             if (const ColourTransform* t = s.shown.colour.transform.get())
                 transformSurfaceArea(*t, w.windowSurface, -s.view.fullViewX, -s.view.fullViewY,
-                                     full.width - s.view.fullViewX, full.height - s.view.fullViewY);
+                                     full.width - s.view.fullViewX, full.height - s.view.fullViewY, frameThreads());
         }
     } else {
         if (w.frameSurface) copyFrom(w.windowSurface, w.frameSurface, 0, 0, kBorderColour);

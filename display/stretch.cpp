@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "display/simd.h"
@@ -45,6 +46,9 @@ Taps makeTaps(int sourceSize, int targetSize, int from, int to) {
 // then fits 16 bits, and a sum (at most 255 x 2^14) fits 32.
 constexpr int kRowWeightShift = 14;
 constexpr std::uint32_t kRowWeightTotal = 1u << kRowWeightShift;
+
+// The fewest target rows worth a thread of their own.
+constexpr int kRowsPerBand = 64;
 
 // Up to six source rows and their weights for one pass; unused slots repeat a row with weight 0.
 constexpr int kGroupRows = 6;
@@ -305,7 +309,7 @@ bool stretchKernelAvailable(StretchKernel kernel) {
 namespace {
 
 void stretchWith(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                 StretchKernel kernel, const RowsNeeded& rowsNeeded);
+                 StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads);
 
 }  // namespace
 
@@ -315,25 +319,25 @@ StretchSource surfaceSource(const Surface& surface) {
 }
 
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom) {
-    stretchWith(surfaceSource(source), target, left, top, right, bottom, bestStretchKernel(), {});
+    stretchWith(surfaceSource(source), target, left, top, right, bottom, bestStretchKernel(), {}, 1);
 }
 
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
                         StretchKernel kernel) {
     stretchWith(surfaceSource(source), target, left, top, right, bottom,
-                stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {});
+                stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {}, 1);
 }
 
 void stretchAreaAverage(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                        StretchKernel kernel, const RowsNeeded& rowsNeeded) {
+                        StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads) {
     stretchWith(source, target, left, top, right, bottom, stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(),
-                rowsNeeded);
+                rowsNeeded, threads);
 }
 
 namespace {
 
 void stretchWith(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                 StretchKernel kernel, const RowsNeeded& rowsNeeded) {
+                 StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads) {
     if (!source.firstRow || source.width <= 0 || source.height <= 0 || !target) return;
     if (source.pixelBytes != 3 && source.pixelBytes != 4) return;
     const int pixelBytes = source.pixelBytes;
@@ -358,7 +362,7 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
     // twice the most overlaps any target pixel has beyond their own.
     int mostTaps = 0;
     for (std::size_t j = 0; j + 1 < across.begin.size(); ++j) mostTaps = std::max(mostTaps, across.begin[j + 1] - across.begin[j]);
-    std::vector<std::int32_t> sums(sumBytes + std::size_t(2 * mostTaps + 2) * 4);
+    const std::size_t sumsSize = sumBytes + std::size_t(2 * mostTaps + 2) * 4;
 
     // Both passes' weights folded into the horizontal one: a target pixel's overlaps add up to
     // source.width across, and its rows' weights to kRowWeightTotal down.
@@ -376,41 +380,57 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
     const bool mirrored = source.mirrored;
     const int columnFirst = mirrored ? source.width - sumEnd : sumFirst;
     const std::size_t before = mirrored ? std::size_t(2 * mostTaps + 2) * 4 : 0;
-    if (mirrored) sums.resize(sums.size() + before);
-    std::int32_t* summed = sums.data() + before;
     const std::ptrdiff_t step = mirrored ? -pixelBytes : pixelBytes;
-    const std::int32_t* firstColumn = mirrored ? summed + std::ptrdiff_t(sumEnd - 1 - sumFirst) * pixelBytes : summed;
     auto sourceBytes = [&](int row) {
         return source.firstRow + std::ptrdiff_t(row) * source.rowStride + std::ptrdiff_t(columnFirst) * pixelBytes;
     };
-    std::vector<std::int16_t> weights;
-    for (int j = 0; j < y1 - y0; ++j) {
-        const int first = down.first[std::size_t(j)];
-        const int begin = down.begin[std::size_t(j)], count = down.begin[std::size_t(j) + 1] - begin;
-        weights.resize(std::size_t(count));
-        rowWeights(&down.weight[std::size_t(begin)], count, std::uint32_t(source.height), weights.data());
-        if (rowsNeeded) rowsNeeded(first, first + count);
-        for (int t = 0; t < count; t += kGroupRows) {
-            RowGroup group;
-            for (int i = 0; i < kGroupRows; ++i) {
-                bool used = t + i < count;
-                group.row[i] = sourceBytes(used ? first + t + i : first + t);
-                group.weight[i] = used ? weights[std::size_t(t + i)] : 0;
+    // Target rows [from, to) of the visible part; each is made from its own source rows alone, so
+    // bands of rows may be made at once, each with its own sums.
+    auto band = [&](int from, int to) {
+        std::vector<std::int32_t> sums(sumsSize + before);
+        std::int32_t* summed = sums.data() + before;
+        const std::int32_t* firstColumn = mirrored ? summed + std::ptrdiff_t(sumEnd - 1 - sumFirst) * pixelBytes : summed;
+        std::vector<std::int16_t> weights;
+        for (int j = from; j < to; ++j) {
+            const int first = down.first[std::size_t(j)];
+            const int begin = down.begin[std::size_t(j)], count = down.begin[std::size_t(j) + 1] - begin;
+            weights.resize(std::size_t(count));
+            rowWeights(&down.weight[std::size_t(begin)], count, std::uint32_t(source.height), weights.data());
+            if (rowsNeeded) rowsNeeded(first, first + count);
+            for (int t = 0; t < count; t += kGroupRows) {
+                RowGroup group;
+                for (int i = 0; i < kGroupRows; ++i) {
+                    bool used = t + i < count;
+                    group.row[i] = sourceBytes(used ? first + t + i : first + t);
+                    group.weight[i] = used ? weights[std::size_t(t + i)] : 0;
+                }
+                sumGroup(summed, group, sumBytes, t == 0, kernel);
             }
-            sumGroup(summed, group, sumBytes, t == 0, kernel);
-        }
-        std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
+            std::uint32_t* out = target.row(top + y0 + j) + (left + x0);
 #if GLIMMORA_X86_SIMD
-        if (kernel == StretchKernel::Avx2) {
-            if (pixelBytes == 4 && mirrored) horizontalPassAvx2<4, true>(firstColumn, sumFirst, across, paired, out, x1 - x0);
-            else if (pixelBytes == 4) horizontalPassAvx2<4, false>(firstColumn, sumFirst, across, paired, out, x1 - x0);
-            else if (mirrored) horizontalPassAvx2<3, true>(firstColumn, sumFirst, across, paired, out, x1 - x0);
-            else horizontalPassAvx2<3, false>(firstColumn, sumFirst, across, paired, out, x1 - x0);
-            continue;
-        }
+            if (kernel == StretchKernel::Avx2) {
+                if (pixelBytes == 4 && mirrored) horizontalPassAvx2<4, true>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+                else if (pixelBytes == 4) horizontalPassAvx2<4, false>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+                else if (mirrored) horizontalPassAvx2<3, true>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+                else horizontalPassAvx2<3, false>(firstColumn, sumFirst, across, paired, out, x1 - x0);
+                continue;
+            }
 #endif
-        horizontalPass(firstColumn, sumFirst, step, across, scale, out, x1 - x0);
+            horizontalPass(firstColumn, sumFirst, step, across, scale, out, x1 - x0);
+        }
+    };
+    // rowsNeeded is promised rising rows: then one band does all.
+    const int rows = y1 - y0;
+    const int bands = rowsNeeded ? 1 : std::clamp(threads, 1, std::max(1, rows / kRowsPerBand));
+    if (bands == 1) {
+        band(0, rows);
+        return;
     }
+    std::vector<std::jthread> helpers;
+    helpers.reserve(std::size_t(bands - 1));
+    for (int i = 0; i + 1 < bands; ++i)
+        helpers.emplace_back([&band, rows, bands, i] { band(rows * i / bands, rows * (i + 1) / bands); });
+    band(rows * (bands - 1) / bands, rows);
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ StretchSource surfaceSource(const Surface& surface);
 
 // Called before source rows [from, to) are read, with `to` never decreasing, so that the caller can
 // work on the rows as the stretch goes and the stretch reads them while they are still in the cache.
+// `threads` > 1 splits the target rows into that many bands made at once (the caller's thread
+// makes one), with the very same result; not with rowsNeeded, whose rows come in order.
 using RowsNeeded = std::function<void(int from, int to)>;
 void stretchAreaAverage(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                        StretchKernel kernel, const RowsNeeded& rowsNeeded = {});
+                        StretchKernel kernel, const RowsNeeded& rowsNeeded = {}, int threads = 1);
 
 }  // namespace glimmora

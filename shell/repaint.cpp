@@ -185,9 +185,12 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         // The reload gives up the previous frame's surfaces and turned copy (a frame of the view a
         // step leads to stays with its photo); a same-sized frame and turned copy take their
         // pages. The turned copy is worth keeping only for a photo shown turned. The first
-        // frame's surfaces are made now, while the photo decoded at start may still be on its way.
+        // frame's surfaces are made now, while the photo decoded at start may still be on its way;
+        // later, a frame is made only when no frame made ahead stands for it: a fresh screen's
+        // first touch costs about as much as its whole stretch.
         Surface spareFrame = keepFrameWithPhoto(s);
-        if (!spareFrame) spareFrame = prepareFirstFrame(w);
+        if (!spareFrame && !w.windowSurface) spareFrame = prepareFirstFrame(w);
+        if (!spareFrame) spareFrame = takeSpareFrame(s);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);
         std::optional<LoadOutcome> outcome;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <random>
@@ -179,6 +180,35 @@ TEST(Stretch, AHalfTurnReadFromUprightRowsEqualsTheStretchOfTurnedRows) {
                 stretchAreaAverage(readTurned, got, dest.left, dest.top, dest.right, dest.bottom, kernel);
                 for (int y = 0; y < 25; ++y)
                     for (int x = 0; x < 40; ++x) ASSERT_EQ(got.row(y)[x], want.row(y)[x]) << x << "," << y;
+            }
+        }
+    }
+}
+
+// The window's thread splits its stretch into bands of target rows made at once: every split must
+// give the one-thread picture, pixel for pixel, including what it leaves untouched, upright and
+// read turned, whatever the destination's cut by the target's edges.
+TEST(Stretch, BandsMadeOnSeveralThreadsGiveTheOneThreadPicture) {
+    const RandomRowsBothWays rows(1203, 905, 3, 11);
+    const Surface fourBytes = randomSurface(640, 1000, 12);
+    const struct {
+        const char* name;
+        StretchSource source;
+    } sources[] = {{"three-byte rows", rows.turnedRows()}, {"read turned", rows.readTurned()},
+                   {"a surface", surfaceSource(fourBytes)}};
+    const Rect dests[] = {{0, 0, 300, 260}, {-40, -170, 330, 431}, {7, 3, 290, 255}, {0, 50, 300, 180}};
+    for (const auto& source : sources) {
+        for (const Rect& dest : dests) {
+            Surface one = filled(300, 260, kUntouched);
+            stretchAreaAverage(source.source, one, dest.left, dest.top, dest.right, dest.bottom, bestStretchKernel());
+            for (int threads : {2, 3, 7}) {
+                SCOPED_TRACE(std::string(source.name) + ", " + std::to_string(threads) + " threads, destination " +
+                             std::to_string(dest.left) + "," + std::to_string(dest.top) + "-" + std::to_string(dest.right) +
+                             "," + std::to_string(dest.bottom));
+                Surface split = filled(300, 260, kUntouched);
+                stretchAreaAverage(source.source, split, dest.left, dest.top, dest.right, dest.bottom, bestStretchKernel(),
+                                   {}, threads);
+                ASSERT_EQ(0, std::memcmp(split.buffer.data(), one.buffer.data(), one.buffer.size()));
             }
         }
     }
