@@ -42,6 +42,10 @@ struct PhotoAhead {
     std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
     // Composes the photo's frame for the view a step will lead to, from a copy of that view.
     std::function<void(DecodedPhoto&)> prepareFrame;
+    // Rows given up (the photo that left the one behind): the decode takes their pages when it
+    // has their size, since fresh pages cost the system about as much time to clear as the
+    // decode takes to fill them.
+    PageBuffer spareRows;
     // When not zero, the job also makes a spare frame of this size once the photo is done.
     int spareWidth = 0;
     int spareHeight = 0;

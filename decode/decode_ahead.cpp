@@ -20,11 +20,12 @@ void decodeAheadPhoto(PhotoAhead& a) {
         photo = {};
         return;
     }
-    // The photo shown holds its memory already: what the machine has now, less these bytes, is
-    // what this one may take. Past it the photo is simply not decoded ahead.
-    const std::uint64_t budget = photoMemoryBudget(os::availableMemory());
+    // The photo shown holds its memory already: what the machine has now (and the rows lent, as
+    // good as free), less these bytes, is what this one may take. Past it the photo is simply not
+    // decoded ahead.
+    const std::uint64_t budget = photoMemoryBudget(os::availableMemory() + a.spareRows.size());
     if (budget > photo.fileSize &&
-        decodePhoto(photo, budget - photo.fileSize, {}, &a.cancel).outcome == LoadOutcome::Loaded) {
+        decodePhoto(photo, budget - photo.fileSize, std::move(a.spareRows), &a.cancel).outcome == LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
         if (a.prepareFrame && !a.cancel.load()) a.prepareFrame(photo);
@@ -38,6 +39,7 @@ void decodeAheadPhoto(PhotoAhead& a) {
 // nothing of the state.
 void decodeAheadJob(PhotoAhead& a) {
     decodeAheadPhoto(a);
+    a.spareRows.release();  // not taken: a photo of another size, or none
     if (a.spareWidth <= 0 || a.cancel.load()) return;
     a.madeSpare = makeSurface(a.spareWidth, a.spareHeight);
     // Touched here, so that the window's thread never waits for the system to hand out its pages.
@@ -79,8 +81,9 @@ void keepBehind(ViewerState& s, DecodedPhoto& left) {
     a.behindGeneration = a.shownGeneration;
 }
 
-void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
+void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame, PageBuffer spareRows = {}) {
     PhotoAhead& a = s.ahead;
+    a.spareRows = std::move(spareRows);
     collectSpareFrame(s);
     const bool spareWanted = !s.window.spareFrame && !a.madeSpare;
     a.spareWidth = spareWanted ? s.window.clientWidth() : 0;
@@ -133,8 +136,10 @@ Surface takeSpareFrame(ViewerState& s) {
 }
 
 void startDecodeAhead(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
-    // The photo given up for the one behind: its frame becomes the spare when there is none.
+    // The photo given up for the one behind: its frame becomes the spare when there is none, and
+    // its rows lend their pages to the photo ahead.
     keepSpareFrame(s.window, std::move(s.ahead.leaving.frame.frame));
+    PageBuffer leftRows = std::move(s.ahead.leaving.pixels);
     s.ahead.leaving = {};
     if (s.ahead.behindGeneration != s.list.generation) dropPhotoBehind(s);
     const int target = s.list.neighbourIndex();
@@ -154,7 +159,7 @@ void startDecodeAhead(ViewerState& s, std::function<void(DecodedPhoto&)> prepare
     a.listGeneration = s.list.generation;
     a.startPhoto = false;
     a.path = std::move(path);
-    post(s, std::move(prepareFrame));
+    post(s, std::move(prepareFrame), std::move(leftRows));
 }
 
 void startDecodeAheadOfStartPhoto(ViewerState& s, const std::string& path) {

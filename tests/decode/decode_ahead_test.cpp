@@ -84,6 +84,7 @@ struct Folder : Viewer {
 TEST(DecodeAhead, AStepTakesThePhotoDecodedAheadAndTheNextOneFollows) {
     Folder v;
     EXPECT_TRUE(near(centre(v), kRed)) << std::hex << centre(v);
+    const std::uint8_t* aRows = v.s->shown.pixels.data();
     EXPECT_EQ(v.ahead(), "b.jpg");
     EXPECT_TRUE(v.s->ahead.photo.hasWholeDecode());
 
@@ -100,9 +101,26 @@ TEST(DecodeAhead, AStepTakesThePhotoDecodedAheadAndTheNextOneFollows) {
     EXPECT_EQ(v.s->shown.pixels.data(), cRows);
     EXPECT_EQ(v.ahead(), "d.jpg");
     EXPECT_TRUE(v.s->ahead.photo.hasWholeDecode());
+    // a left the place behind to b: d was decoded into a's pages, every row of them its own.
+    EXPECT_EQ(v.s->ahead.photo.pixels.data(), aRows);
     // The caption and the name come from the bytes read for the step, as ever.
     EXPECT_EQ(v.s->list.currentName(), "c.jpg");
     EXPECT_EQ(v.s->captionText[kCaptionLength], '\0');
+    v.step(Key::Right);
+    EXPECT_TRUE(near(centre(v), kYellow));
+    EXPECT_TRUE(near(v.at(kScreenWidth / 2 - 31, kScreenHeight / 2 - 23), kYellow));
+}
+
+// A view change composes on the window's thread into a spare frame whose pages are touched
+// already: the one the worker made after the photo ahead. The frame is what a fresh one gives.
+TEST(DecodeAhead, AViewChangeComposesIntoTheSpareTheWorkerMade) {
+    Folder v;
+    ASSERT_TRUE(v.s->ahead.madeSpare);
+    const std::uint8_t* spare = v.s->ahead.madeSpare.buffer.data();
+    fillScreenCommand(*v.s, v.ws);
+    repaint(v);
+    EXPECT_EQ(v.s->window.frameSurface.buffer.data(), spare);
+    EXPECT_TRUE(near(centre(v), kRed));
 }
 
 // Changed on disk between the decode ahead and the step: the step shows what a load of the file
