@@ -160,6 +160,10 @@ std::uint64_t availableMemory();
 // which makes the first touch of a photo-sized buffer about twenty times cheaper here.
 void* allocatePages(std::size_t size);
 void releasePages(void* pages, std::size_t size);
+// Has the system hand out the pages of [pages, pages + size) now, as a first write would, without
+// changing what they hold: safe while another thread writes them. `pages` starts a page. False
+// when the system cannot (then the first write does it, as ever).
+bool populatePages(void* pages, std::size_t size);
 
 // Writes `line` and a line end to the process's standard error, for scripts and users that run
 // the program from a terminal.

@@ -189,6 +189,14 @@ void* allocatePages(std::size_t size) {
     return pages;
 }
 
+bool populatePages(void* pages, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    return pages && size && ::madvise(pages, size, MADV_POPULATE_WRITE) == 0;
+#else
+    return false;
+#endif
+}
+
 void releasePages(void* pages, std::size_t size) {
     if (pages) ::munmap(pages, size);
 }

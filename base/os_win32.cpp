@@ -218,6 +218,10 @@ void* allocatePages(std::size_t size) {
     return ::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
+// Committed pages are handed out at their first touch; there is no call to have that done ahead
+// without touching them.
+bool populatePages(void*, std::size_t) { return false; }
+
 void releasePages(void* pages, std::size_t) {
     if (pages) ::VirtualFree(pages, 0, MEM_RELEASE);
 }

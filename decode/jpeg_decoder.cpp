@@ -13,6 +13,7 @@
 
 #include "colour/jpeg_icc.h"
 #include "decode/dib_rows.h"
+#include "decode/pages_ahead.h"
 #include "decode/photo_budget.h"
 
 namespace glimmora {
@@ -209,6 +210,8 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageB
         out.pixels = PageBuffer::allocate(std::size_t(byteSize));
     }
     if (!out.pixels) return refuse("no memory for " + size);
+    // Fresh pages are cleared by the system beside the decode rather than in its way.
+    const PagesAhead pagesAhead(recycled ? nullptr : out.pixels.data(), out.pixels.size());
     // A success has written every row, so nothing of a previous photo's rows on recycled pages
     // survives but the pads; a failure ends the program.
     const int status = readRows(reader, out.pixels.data(), std::size_t(rowLength));
