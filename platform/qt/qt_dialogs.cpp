@@ -1,12 +1,12 @@
 // Message boxes and the open-file dialog.
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "photolist/photo_extensions.h"
 #include "platform/qt/qt_window_system.h"
@@ -58,13 +58,16 @@ private:
 }  // namespace
 
 int execMessageBox(QMessageBox& box, QWidget* owner) {
-    const bool inside = owner && owner->isWindow() && owner->isFullScreen() &&
+    // The main window is always shown full screen; its state can read otherwise while the
+    // compositor has not yet configured it so, as when a box is raised by its first paint.
+    const bool inside = dynamic_cast<MainWidget*>(owner) != nullptr &&
                         QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     if (!inside) return box.exec();
 
     OwnerBlocked blocked(owner);
     box.setWindowFlags(Qt::Widget);  // a child of the owner, drawn in its surface
-    box.setAutoFillBackground(true);
+    // Filled and outlined as a window would be, so that it stands apart from the photo.
+    box.setStyleSheet("QMessageBox { background: palette(window); border: 1px solid palette(shadow); }");
     box.show();  // sized by its own show event
     box.move((owner->width() - box.width()) / 2, (owner->height() - box.height()) / 2);
     QAbstractButton* first = box.defaultButton();

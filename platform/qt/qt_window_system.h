@@ -21,8 +21,8 @@ namespace glimmora::qt {
 
 class QtWindowSystem;
 
-// Runs a message box modal over `owner` and returns its answer. On Wayland, over the full-screen
-// main window, the box is drawn inside that window, which keeps the keyboard: a compositor may give
+// Runs a message box modal over `owner` and returns its answer. On Wayland, over the main window
+// (always full screen), the box is drawn inside that window, which keeps the keyboard: a compositor may give
 // no focus to a window mapped while a full-screen one covers its workspace (sway does not, even to
 // a dialog of that window), and the box would wait for keys that never come.
 int execMessageBox(QMessageBox& box, QWidget* owner);

@@ -328,6 +328,28 @@ def case_delete_question_takes_keys_over_full_screen(program):
             check(in_trash != kept, f"{key}: a.bmp {'not ' if kept else ''}in the trash of the session's HOME")
 
 
+def case_message_box_takes_keys_over_full_screen(program):
+    """The box that says a photo cannot be shown (an empty a.bmp) is answered by Return over the
+    full-screen viewer, which then takes the keys again: Right shows b.bmp."""
+    with solid_photos(GREEN) as folder:
+        os.rename(os.path.join(folder, "a.bmp"), os.path.join(folder, "b.bmp"))
+        open(os.path.join(folder, "a.bmp"), "wb").close()
+        with session(program, os.path.join(folder, "a.bmp"), 1, neighbours=folder) as s:
+            s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) != BORDER and im.pixel(0, 0) == BORDER,
+                          "the box over the empty frame")
+
+            def answered():
+                s.key("-k", "Return")
+                try:
+                    s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) == BORDER, "the box gone", timeout=5)
+                    return True
+                except HarnessError:
+                    return False
+            poll(answered, 90, "Return to answer the box", interval=0)
+            s.key("-k", "Right")
+            s.wait_screen(shows_colour(GREEN), "Right: b.bmp, green")
+
+
 def case_output_scale_changed_while_running(program):
     """The output's scale changed while the viewer runs, 1 to 2 and back: the photo stays at its
     exact rectangle of device pixels each time, as when started at that scale."""
