@@ -24,7 +24,7 @@ void showTrashFailure(QWidget* owner, const QString& name) {
     failure.setTextFormat(Qt::PlainText);
     failure.setText(QString("%1 could not be moved to the trash.").arg(name));
     failure.setStandardButtons(QMessageBox::Ok);
-    failure.exec();
+    execMessageBox(failure, owner);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ TrashOutcome QtWindowSystem::moveToTrash(WindowHandle owner, const char* path, s
     question.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
-    if (question.exec() != QMessageBox::Yes) return TrashOutcome::Declined;
+    if (execMessageBox(question, widgetOf(owner)) != QMessageBox::Yes) return TrashOutcome::Declined;
 
     if (moveToFreedesktopTrash(path, &item) == TrashMove::Moved) return TrashOutcome::Moved;
 

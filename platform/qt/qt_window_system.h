@@ -3,6 +3,7 @@
 // events into the viewer's messages and carries out the operations the viewer asks for.
 #include <QAbstractNativeEventFilter>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -19,6 +20,12 @@
 namespace glimmora::qt {
 
 class QtWindowSystem;
+
+// Runs a message box modal over `owner` and returns its answer. On Wayland, over the main window
+// (always full screen), the box is drawn inside that window, which keeps the keyboard: a compositor may give
+// no focus to a window mapped while a full-screen one covers its workspace (sway does not, even to
+// a dialog of that window), and the box would wait for keys that never come.
+int execMessageBox(QMessageBox& box, QWidget* owner);
 
 // A control's rectangle in device pixels as Qt's logical pixels at the given device pixel ratio.
 QRect logicalRect(int x, int y, int width, int height, double ratio);

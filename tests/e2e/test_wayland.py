@@ -51,6 +51,8 @@ class Session:
         self.prefix = as_user()
         self.sway = self.viewer = None
         owner = pwd.getpwnam(USER) if self.prefix else None
+        if owner:  # the photos' folder is the user's, who may move them to the trash
+            os.chown(self.root, owner.pw_uid, owner.pw_gid)
         self.run_dir, home, install = (os.path.join(self.root, n) for n in ("run", "home", "install"))
         for folder in (self.run_dir, home, install):
             os.makedirs(folder, mode=0o700)
@@ -240,12 +242,12 @@ def strip_and_full_size_view(program, scale):
 
 
 @contextlib.contextmanager
-def solid_photos(*colours):
-    """One 64 x 48 bitmap a colour, named a.bmp, b.bmp, ... in their order; yields the first's path."""
+def solid_photos(*colours, size=(64, 48)):
+    """One bitmap of `size` a colour, named a.bmp, b.bmp, ... in their order; yields their folder."""
     folder = tempfile.mkdtemp(prefix="glimmora-wayland-photos-")
     os.chmod(folder, 0o755)
     for i, (r, g, b) in enumerate(colours):
-        subprocess.run(["convert", "-size", "64x48", f"xc:rgb({r},{g},{b})", "-type", "TrueColor",
+        subprocess.run(["convert", "-size", f"{size[0]}x{size[1]}", f"xc:rgb({r},{g},{b})", "-type", "TrueColor",
                         "BMP3:" + os.path.join(folder, f"{chr(97 + i)}.bmp")], check=True, timeout=60)
     try:
         yield folder
@@ -283,6 +285,69 @@ def case_wheel_steps_one_photo_a_notch(program):
             s.wait_screen(shows_colour(GREEN), "one notch away: the second again")
             pointer.wheel(-1)
             s.wait_screen(shows_colour(RED), "and the first")
+
+
+# Delete's question answered by its keys: the key, the photo then shown, and whether a.bmp is still
+# in its folder (else in the trash). In this order: No leaves a.bmp to be asked about again.
+DELETE_ANSWERS = (
+    ("Escape", RED, True),   # No
+    ("Return", GREEN, False),  # Yes, the default
+)
+
+
+def question_over(colour):
+    """The question stands in the middle of the screen, over the 400 x 300 photo of `colour`, which
+    still shows around it."""
+    return lambda im: (im.pixel(WIDTH // 2, HEIGHT // 2) not in (colour, BORDER)
+                       and im.pixel(WIDTH // 2 - 190, HEIGHT // 2 - 140) == colour and im.pixel(0, 0) == BORDER)
+
+
+def case_delete_question_takes_keys_over_full_screen(program):
+    """Delete's question over the full-screen viewer gets the keyboard: sway focuses no window
+    mapped under a full-screen one, so the question must not wait for a focus of its own.
+    Escape answers No and Return Yes, judged by the files and the screen."""
+    with solid_photos(RED, GREEN, size=(400, 300)) as folder, session(program, os.path.join(folder, "a.bmp"), 1,
+                                                                      neighbours=folder) as s:
+        s.wait_screen(shows_colour(RED), "a.bmp, red")
+        trash = os.path.join(s.env["HOME"], ".local", "share", "Trash")
+        for key, shown, kept in DELETE_ANSWERS:
+            # The first key after the window appears can be lost before the keyboard's focus.
+            def asked():
+                s.key("-k", "Delete")
+                try:
+                    s.wait_screen(question_over(RED), "the question over a.bmp", timeout=5)
+                    return True
+                except HarnessError:
+                    return False
+            poll(asked, 90, "Delete to ask about a.bmp", interval=0)
+            s.key("-k", key)
+            s.wait_screen(shows_colour(shown), f"{key}: the question gone and the photo {shown} shown")
+            check(os.path.exists(s.photo) == kept, f"{key}: a.bmp {'stays in' if kept else 'leaves'} its folder")
+            in_trash = all(os.path.isfile(os.path.join(trash, *p)) for p in (("files", "a.bmp"),
+                                                                            ("info", "a.bmp.trashinfo")))
+            check(in_trash != kept, f"{key}: a.bmp {'not ' if kept else ''}in the trash of the session's HOME")
+
+
+def case_message_box_takes_keys_over_full_screen(program):
+    """The box that says a photo cannot be shown (an empty a.bmp) is answered by Return over the
+    full-screen viewer, which then takes the keys again: Right shows b.bmp."""
+    with solid_photos(GREEN) as folder:
+        os.rename(os.path.join(folder, "a.bmp"), os.path.join(folder, "b.bmp"))
+        open(os.path.join(folder, "a.bmp"), "wb").close()
+        with session(program, os.path.join(folder, "a.bmp"), 1, neighbours=folder) as s:
+            s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) != BORDER and im.pixel(0, 0) == BORDER,
+                          "the box over the empty frame")
+
+            def answered():
+                s.key("-k", "Return")
+                try:
+                    s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) == BORDER, "the box gone", timeout=5)
+                    return True
+                except HarnessError:
+                    return False
+            poll(answered, 90, "Return to answer the box", interval=0)
+            s.key("-k", "Right")
+            s.wait_screen(shows_colour(GREEN), "Right: b.bmp, green")
 
 
 def case_output_scale_changed_while_running(program):
