@@ -3,6 +3,7 @@
 // that owns it. The entry makes one and hands it by reference to the operations that need more
 // than one part; tests make fresh ones.
 #include <array>
+#include <cstdint>
 
 #include "base/os.h"
 #include "base/decoded_photo.h"
@@ -38,6 +39,9 @@ struct ViewerState {
 
     PhotoList list;
     DecodedPhoto shown;  // the photo on the screen
+    // Changes with every load but one that keeps the shown rows (the same bytes read again): equal
+    // numbers mean the very same pixels.
+    std::uint64_t shownRowsNumber = 0;
     PhotoAhead ahead;
     ShownDecode decoding;  // the shown photo's decode while it runs on its worker
     CaptionText captionText{};  // the shown photo's caption (a JPEG's; empty otherwise)

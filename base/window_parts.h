@@ -42,6 +42,13 @@ struct Window {
     FrameKey frameKey;
     Rect frameDest;
     std::vector<Rect> frameUndrawn;
+    // What windowSurface holds since the last present: the keyed frame of this view, of the rows
+    // numbered so (ViewerState::shownRowsNumber), its photo at windowShowsDest. Not keyed after
+    // the full-size view or an empty frame.
+    bool windowShowsKeyed = false;
+    FrameKey windowShowsKey;
+    Rect windowShowsDest;
+    std::uint64_t windowShowsRows = 0;
     Surface fullImageSurface;  // the photo at 100% as shown (quarter turns too), for the full-size view
     // The last frame's photo-sized surface is owed: made from the shown rows when the full-size
     // view first asks for it, so that a load that never needs it never touches its memory.

@@ -48,6 +48,7 @@ LoadResult unreadable(const char* path, FileProblem problem) {
 
 std::optional<LoadResult> readPhotoToLoad(ViewerState& s, DecodeLeft& left) {
     s.reloadPending = false;
+    const std::uint64_t rowsNumber = s.shownRowsNumber++;
     // The shown photo is given up whole, but its bytes and a whole decode are held until the new
     // bytes are read: identical bytes take the decode again instead of decoding. Other rows may
     // lend their pages to a JPEG of about the same size (see decodeJpeg); every other outcome
@@ -84,6 +85,8 @@ std::optional<LoadResult> readPhotoToLoad(ViewerState& s, DecodeLeft& left) {
         // partial photo decoded ahead is said to be partial now, as it is first shown.
         known.fileBytes = std::move(bytes);
         s.shown = std::move(known);
+        // The shown photo's own bytes again: its rows stay, and so does their number.
+        if (!fromAhead) s.shownRowsNumber = rowsNumber;
         return LoadResult{LoadOutcome::Loaded, {}, fromAhead ? s.shown.partial : std::string()};
     }
     s.shown.fileBytes = std::move(bytes);

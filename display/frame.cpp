@@ -11,6 +11,7 @@
 #include "display/blit.h"
 #include "display/enlarge.h"
 #include "display/frame_ahead.h"
+#include "display/frame_shift.h"
 #include "display/layout.h"
 #include "display/quarter_turn.h"
 #include "display/rows_to_surface.h"
@@ -136,12 +137,15 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     const Placement& p = s.view.placement;
     StretchSource source;
     bool drawn = false;
+    // Only what a pan step brought into view is stretched and converted; the rest is moved.
+    Rect fresh = kNoClip;
     if (s.view.quarterTurns != 0) {
         drawn = makeTurnedFullImageSurface(s);
         source = surfaceSource(w.fullImageSurface);
     } else if (rowsAsStretchSource(s.shown, s.view.rotated, source)) {
         drawn = true;
         w.fullImagePending = true;
+        fresh = shiftShownFrame(s);
     } else {
         drawn = makeFullImageSurface(s, {});
         source = surfaceSource(w.fullImageSurface);
@@ -152,12 +156,13 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         enlargeWholePixels(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom);
     else if (drawn)
         stretchAreaAverage(source, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel(),
-                           {}, frameThreads());
+                           {}, frameThreads(), fresh);
     // The photo's colours into the screen's, over what was just drawn and nothing else: the
     // borders are the viewer's own grey, and the rest is the window's previous frame.
     if (drawn) {
         if (const ColourTransform* t = s.shown.colour.transform.get())
-            transformSurfaceArea(*t, w.windowSurface, p.destLeft, p.destTop, p.destRight, p.destBottom, frameThreads());
+            transformSurfaceArea(*t, w.windowSurface, std::max(p.destLeft, fresh.left), std::max(p.destTop, fresh.top),
+                                 std::min(p.destRight, fresh.right), std::min(p.destBottom, fresh.bottom), frameThreads());
     }
     for (int i = 0; i < fills.count; ++i) fillRect(w.windowSurface, fills.rects[std::size_t(i)], kBorderColour);
 
@@ -188,6 +193,7 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
     Window& w = s.window;
     fitWindowSurface(w);
     if (s.view.fullSizeView) {
+        w.windowShowsKeyed = false;
         // The photo at 100%; the strip is not drawn over it.
         if (w.fullImagePending) makeFullImageSurface(s, {});
         if (w.fullImageSurface) {
@@ -201,6 +207,10 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
         }
     } else {
         if (w.frameSurface) copyFrom(w.windowSurface, w.frameSurface, 0, 0, kBorderColour);
+        w.windowShowsKeyed = w.frameSurface && w.frameKeyed;
+        w.windowShowsKey = w.frameKey;
+        w.windowShowsDest = w.frameDest;
+        w.windowShowsRows = s.shownRowsNumber;
         if (w.strip.shown) {
             // The name, kStripGap spaces and the caption, every time, also when unchanged.
             const std::string_view name = s.list.currentName();

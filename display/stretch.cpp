@@ -309,7 +309,7 @@ bool stretchKernelAvailable(StretchKernel kernel) {
 namespace {
 
 void stretchWith(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                 StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads);
+                 StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads, const Rect& clip);
 
 }  // namespace
 
@@ -319,36 +319,39 @@ StretchSource surfaceSource(const Surface& surface) {
 }
 
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom) {
-    stretchWith(surfaceSource(source), target, left, top, right, bottom, bestStretchKernel(), {}, 1);
+    stretchWith(surfaceSource(source), target, left, top, right, bottom, bestStretchKernel(), {}, 1, kNoClip);
 }
 
 void stretchAreaAverage(const Surface& source, Surface& target, int left, int top, int right, int bottom,
                         StretchKernel kernel) {
     stretchWith(surfaceSource(source), target, left, top, right, bottom,
-                stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {}, 1);
+                stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(), {}, 1, kNoClip);
 }
 
 void stretchAreaAverage(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                        StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads) {
+                        StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads, const Rect& clip) {
     stretchWith(source, target, left, top, right, bottom, stretchKernelAvailable(kernel) ? kernel : bestStretchKernel(),
-                rowsNeeded, threads);
+                rowsNeeded, threads, clip);
 }
 
 namespace {
 
 void stretchWith(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                 StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads) {
+                 StretchKernel kernel, const RowsNeeded& rowsNeeded, int threads, const Rect& clip) {
     if (!source.firstRow || source.width <= 0 || source.height <= 0 || !target) return;
     if (source.pixelBytes != 3 && source.pixelBytes != 4) return;
     const int pixelBytes = source.pixelBytes;
     const std::int64_t destWidth = std::int64_t(right) - left, destHeight = std::int64_t(bottom) - top;
     if (destWidth <= 0 || destHeight <= 0 || destWidth > INT32_MAX || destHeight > INT32_MAX) return;
 
-    // The visible part, in positions inside the destination rectangle.
-    const int x0 = int(std::max<std::int64_t>(0, -std::int64_t(left)));
-    const int x1 = int(std::min<std::int64_t>(destWidth, std::int64_t(target.width) - left));
-    const int y0 = int(std::max<std::int64_t>(0, -std::int64_t(top)));
-    const int y1 = int(std::min<std::int64_t>(destHeight, std::int64_t(target.height) - top));
+    // The visible part within the clip, in positions inside the destination rectangle.
+    const std::int64_t clipLeft = std::max<std::int64_t>(0, clip.left), clipTop = std::max<std::int64_t>(0, clip.top);
+    const std::int64_t clipRight = std::min<std::int64_t>(target.width, clip.right);
+    const std::int64_t clipBottom = std::min<std::int64_t>(target.height, clip.bottom);
+    const int x0 = int(std::clamp<std::int64_t>(clipLeft - left, 0, destWidth));
+    const int x1 = int(std::clamp<std::int64_t>(clipRight - left, 0, destWidth));
+    const int y0 = int(std::clamp<std::int64_t>(clipTop - top, 0, destHeight));
+    const int y1 = int(std::clamp<std::int64_t>(clipBottom - top, 0, destHeight));
     if (x0 >= x1 || y0 >= y1) return;
 
     const Taps across = makeTaps(source.width, int(destWidth), x0, x1);

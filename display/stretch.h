@@ -1,10 +1,12 @@
 #pragma once
 // The photo scaled into its destination rectangle by exact area averaging.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 #include "base/surface.h"
+#include "base/view.h"
 
 namespace glimmora {
 
@@ -40,9 +42,12 @@ StretchSource surfaceSource(const Surface& surface);
 // Called before source rows [from, to) are read, with `to` never decreasing, so that the caller can
 // work on the rows as the stretch goes and the stretch reads them while they are still in the cache.
 // `threads` > 1 splits the target rows into that many bands made at once (the caller's thread
-// makes one), with the very same result; not with rowsNeeded, whose rows come in order.
+// makes one), with the very same result; not with rowsNeeded, whose rows come in order. Only the
+// target pixels inside `clip` are made, each exactly as without it.
 using RowsNeeded = std::function<void(int from, int to)>;
+inline constexpr Rect kNoClip{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
 void stretchAreaAverage(const StretchSource& source, Surface& target, int left, int top, int right, int bottom,
-                        StretchKernel kernel, const RowsNeeded& rowsNeeded = {}, int threads = 1);
+                        StretchKernel kernel, const RowsNeeded& rowsNeeded = {}, int threads = 1,
+                        const Rect& clip = kNoClip);
 
 }  // namespace glimmora

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "controls/keys.h"
 #include "controls/menu_bar.h"
 #include "display/frame_ahead.h"
 #include "tests/support/viewer.h"
@@ -201,6 +202,43 @@ TEST(PreparedFrame, RotateTwiceGivesTheFirstFrameBackByteForByte) {
         repaint(v);
         EXPECT_EQ(frameBytes(v), first);
         EXPECT_EQ(v.ws.shown, shown);
+    }
+}
+
+// A pan step moves the frame the window shows and composes only the band it uncovers: every frame
+// on the way is the one a whole composition gives, for either axis, in both directions, up to the
+// edges; and rows that changed on disk in between are composed whole.
+TEST(PreparedFrame, APanStepMovesTheShownFrameAndGivesTheWholeComposition) {
+    const struct {
+        const char* name;
+        int width, height;
+        std::uint32_t forward, back;
+    } photos[] = {{"tall, panned down and up", 400, 900, Key::Down, Key::Up},
+                  {"wide, panned right and left", 1000, 301, Key::Right, Key::Left}};
+    for (const auto& photo : photos) {
+        const std::vector<testing::PhotoFile> files = {{"a.bmp", patterned(photo.width, photo.height, 1)}};
+        Viewer v(320, 240, files), whole(320, 240, files);
+        for (Viewer* each : {&v, &whole}) {
+            each->s->view.fillScreen = true;
+            each->paint();
+        }
+        const std::uint32_t keys[] = {photo.forward, photo.forward, photo.back, photo.forward, photo.forward,
+                                      photo.forward, photo.forward, photo.back, photo.back, photo.back};
+        int step = 0;
+        for (std::uint32_t key : keys) {
+            SCOPED_TRACE(std::string(photo.name) + ", step " + std::to_string(++step));
+            if (step == 8)
+                for (Viewer* each : {&v, &whole}) each->scratch->write("a.bmp", patterned(photo.width, photo.height, 9));
+            panPhoto(*v.s, v.ws, key);
+            repaint(v);
+            // The same view composed whole: the window shows no frame of it to move.
+            whole.s->view.pan = v.s->view.pan;
+            whole.s->window.windowShowsKeyed = false;
+            whole.reload();
+            EXPECT_EQ(frameBytes(v), frameBytes(whole));
+            EXPECT_EQ(v.ws.shown, whole.ws.shown);
+        }
+        EXPECT_NE(v.s->view.pan.scrollX + v.s->view.pan.scrollY, 0);
     }
 }
 
