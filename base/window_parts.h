@@ -32,6 +32,9 @@ struct Window {
     Rect clientRect;
     Surface windowSurface;  // what the window shows: the target of every repaint
     Surface frameSurface;   // the last composed frame
+    // windowSurface holds frameSurface's pixels already (a composition just copied them there):
+    // the present need not copy them again.
+    bool windowHoldsFrame = false;
     // A client-sized surface whose pages are touched already, for the next frame the window's
     // thread composes: a fresh surface's first touch costs about as much as the stretch into it.
     // Made on the worker after the photo ahead, or left by a frame no longer wanted.

@@ -28,6 +28,7 @@ void fitWindowSurface(Window& w) {
     Surface resized = makeSurface(width, height);
     copyKeeping(resized, w.windowSurface, kBorderColour);
     w.windowSurface = std::move(resized);
+    w.windowHoldsFrame = false;
 }
 
 // The user waits for the window's thread while it composes: the stretch and the colour conversion
@@ -172,7 +173,8 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
     w.frameKey = currentFrameKey(s);
     w.frameDest = Rect{p.destLeft, p.destTop, p.destRight, p.destBottom};
     w.frameUndrawn = undrawnRects(w.clientWidth(), w.clientHeight(), w.frameDest, drawn, fills);
-    if (w.frameSurface && w.windowSurface)
+    w.windowHoldsFrame = w.frameSurface && w.windowSurface;
+    if (w.windowHoldsFrame)
         std::memcpy(w.frameSurface.buffer.data(), w.windowSurface.buffer.data(), w.frameSurface.buffer.size());
 }
 
@@ -185,7 +187,8 @@ void composeEmptyFrame(ViewerState& s, Surface spareFrame) {
     w.fullImageSurface.release();
     w.fullImagePending = false;
     fillRect(w.windowSurface, Rect{0, 0, w.clientWidth(), w.clientHeight()}, kBorderColour);
-    if (w.frameSurface && w.windowSurface)
+    w.windowHoldsFrame = w.frameSurface && w.windowSurface;
+    if (w.windowHoldsFrame)
         std::memcpy(w.frameSurface.buffer.data(), w.windowSurface.buffer.data(), w.frameSurface.buffer.size());
 }
 
@@ -194,6 +197,7 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
     fitWindowSurface(w);
     if (s.view.fullSizeView) {
         w.windowShowsKeyed = false;
+        w.windowHoldsFrame = false;
         // The photo at 100%; the strip is not drawn over it.
         if (w.fullImagePending) makeFullImageSurface(s, {});
         if (w.fullImageSurface) {
@@ -206,7 +210,8 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
                                      full.width - s.view.fullViewX, full.height - s.view.fullViewY, frameThreads());
         }
     } else {
-        if (w.frameSurface) copyFrom(w.windowSurface, w.frameSurface, 0, 0, kBorderColour);
+        if (w.frameSurface && !w.windowHoldsFrame) copyFrom(w.windowSurface, w.frameSurface, 0, 0, kBorderColour);
+        w.windowHoldsFrame = bool(w.frameSurface);
         w.windowShowsKeyed = w.frameSurface && w.frameKeyed;
         w.windowShowsKey = w.frameKey;
         w.windowShowsDest = w.frameDest;

@@ -147,6 +147,7 @@ bool takePreparedFrame(ViewerState& s) {
     if (kept.frame.width != w.windowSurface.width || kept.frame.height != w.windowSurface.height) return false;
     for (const Rect& r : kept.undrawn) copyArea(kept.frame, w.windowSurface, r);
     w.frameSurface = std::move(kept.frame);
+    w.windowHoldsFrame = false;
     w.frameKeyed = true;
     w.frameKey = std::move(kept.key);
     w.frameDest = kept.dest;

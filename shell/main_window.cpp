@@ -50,6 +50,7 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     s.shown = {};
     s.window.fullImageSurface.release();
     s.window.frameSurface.release();
+    s.window.windowHoldsFrame = false;
     s.window.windowSurface.release();
     // The folder viewed; before any was entered (the start-up dialog cancelled), the last one as
     // it was read.
