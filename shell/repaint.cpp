@@ -25,11 +25,7 @@ constexpr const char* kViewerTitle = "Glimmora";
 // upright where it lies and is read turned (display/frame_ahead.h); any other photo's rows are
 // turned into a copy, in the spare's pages when it has their size.
 void turnAsAsked(ViewerState& s, PageBuffer spareTurned) {
-    if (s.shown.hasWholeDecode()) {
-        if (s.shown.turned) turnPixelsInPlace(s.shown);
-    } else if (s.view.rotated) {
-        makeTurnedCopy(s.shown, std::move(spareTurned));
-    }
+    if (s.view.rotated && !s.shown.hasWholeDecode()) makeTurnedCopy(s.shown, std::move(spareTurned));
 }
 
 // The caption of the photo loaded, from the EXIF block its kind keeps: a JPEG's among its
