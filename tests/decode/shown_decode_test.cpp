@@ -42,7 +42,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
 }
 
 // a, b, c and d (red, green, blue, yellow), a shown; then every decode is held on its worker
-// until the test runs it, and nothing is decoded ahead: each step decodes its photo itself.
+// until the test runs it, and nothing is decoded ahead unless the test posts it: each step
+// decodes its photo itself.
 struct Slow : Viewer {
     explicit Slow(std::vector<testing::PhotoFile> photos = {{"a.jpg", plain(kRed)},
                                                             {"b.jpg", plain(kGreen)},
@@ -62,7 +63,8 @@ struct Slow : Viewer {
         s->decoding.worker.setMode(Worker::Mode::Held);
         ws.wakesPosted = 0;  // the first photo's decode, run at once
     }
-    // A decode still held is given up while the window system it wakes is still there.
+    // A decode still held, and the wait for the photo ahead, are given up while the window system
+    // they wake is still there.
     ~Slow() { dropShownDecode(*s); }
     // A key and the repaints it asks for.
     void press(std::uint32_t key) {
