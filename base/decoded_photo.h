@@ -78,8 +78,6 @@ struct DecodedPhoto {
     // The pixels are the whole decode of fileBytes, upright as shown: a reload that reads the very
     // same bytes takes them instead of decoding.
     bool wholeDecode = false;
-    // Those pixels are turned by 180 degrees where they lie (decode/half_turn.h keeps this true).
-    bool turned = false;
     // The rows of a photo that is not a whole decode (a bitmap's), turned by 180 degrees.
     PageBuffer turnedCopy;
     PhotoColour colour;
@@ -100,8 +98,9 @@ struct DecodedPhoto {
         return fileBytes.bytes().first(fileSize < fileBytes.size() ? fileSize : fileBytes.size());
     }
     bool hasWholeDecode() const { return wholeDecode && pixels; }
-    // The rows to show, upright or turned.
-    const PageBuffer& shownRows(bool rotated) const { return rotated && !turned ? turnedCopy : pixels; }
+    // The rows to show, upright or turned. A whole decode is never turned itself: Rotate reads it
+    // turned where it lies (display/frame_ahead.h), so the turned copy is only other rows'.
+    const PageBuffer& shownRows(bool rotated) const { return rotated ? turnedCopy : pixels; }
 };
 
 }  // namespace glimmora

@@ -28,6 +28,7 @@ void Worker::wait() {
     if (mode_ == Mode::Held) {
         std::function<void()> job = std::exchange(job_, nullptr);
         if (job) job();
+        if (std::function<void()> call = std::exchange(whenIdle_, nullptr)) call();
         return;
     }
     std::unique_lock lock(mutex_);
@@ -43,6 +44,13 @@ bool Worker::waitFor(int milliseconds) {
 bool Worker::busy() {
     std::unique_lock lock(mutex_);
     return job_ || running_;
+}
+
+bool Worker::callWhenIdle(std::function<void()> call) {
+    std::unique_lock lock(mutex_);
+    const bool busy = job_ || running_;
+    whenIdle_ = busy ? std::move(call) : nullptr;
+    return busy;
 }
 
 void Worker::stop() {
@@ -67,6 +75,8 @@ void Worker::run() {
         job = nullptr;  // what the job holds goes before the window's thread may look
         lock.lock();
         running_ = false;
+        // Under the lock that callWhenIdle takes: kept before this moment, the call is made now.
+        if (std::function<void()> call = std::exchange(whenIdle_, nullptr)) call();
         changed_.notify_all();
     }
 }

@@ -34,6 +34,13 @@ public:
     void stop();
     // True while a job is posted and not yet over.
     bool busy();
+    // When a job is posted and not yet over, keeps `call`, made once it has ended (under the
+    // worker's lock, before a wait or busy() can find the worker idle), and answers true. When none
+    // is, keeps nothing and answers false: the jobs have ended already. So a caller that finds the
+    // worker busy is always called, and one that finds it idle never needs to be. One call is kept
+    // at a time; an empty one forgets it. The call runs on the worker's thread (Held: on the thread
+    // that waits) and must not use the worker.
+    bool callWhenIdle(std::function<void()> call);
 
 private:
     void run();
@@ -42,6 +49,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::function<void()> job_;  // posted and not yet started
+    std::function<void()> whenIdle_;  // callWhenIdle's, kept only while a job is posted or running
     bool running_ = false;       // a job is running on the thread
     bool quitting_ = false;
     std::thread thread_;

@@ -36,7 +36,6 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
     // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
     s.shown.pixels.release();
     s.shown.wholeDecode = false;
-    s.shown.turned = false;
     s.window.fullImageSurface.release();
     s.window.fullImagePending = false;
 

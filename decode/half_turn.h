@@ -10,9 +10,4 @@ namespace glimmora {
 // into pages already mapped. It is released otherwise.
 void makeTurnedCopy(DecodedPhoto& photo, PageBuffer spare = {});
 
-// Turns the rows of pixels by 180 degrees where they are, in one pass and with no second buffer,
-// and flips photo.turned with them; a second turn gives the rows back exactly. Pad bytes stay
-// where they are. False, with nothing changed, for rows that makeTurnedCopy would not turn either.
-bool turnPixelsInPlace(DecodedPhoto& photo);
-
 }  // namespace glimmora

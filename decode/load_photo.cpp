@@ -59,7 +59,6 @@ std::optional<LoadResult> readPhotoToLoad(ViewerState& s, DecodeLeft& left) {
     if (!kept.hasWholeDecode()) {
         spare = std::move(kept.pixels);
         kept.wholeDecode = false;
-        kept.turned = false;
     }
     kept.turnedCopy.release();
     // Before the file is opened, so that the worker has closed it (on Windows a file open

@@ -69,9 +69,13 @@ bool decodingCurrentPhoto(const ViewerState& s) {
            d.name == s.list.currentName();
 }
 
-bool aheadOfCurrentEnded(ViewerState& s, int milliseconds) {
+bool aheadOfCurrentEnded(ViewerState& s, WindowSystem& ws, int milliseconds) {
     s.decoding.awaitingAhead = false;
     if (!aheadIsOfCurrentPhoto(s) || s.ahead.worker.waitFor(milliseconds)) return true;
+    // The job wakes no one unless asked here. Asked under the worker's own lock, either the job
+    // ends after this and wakes the window, or it has ended just now and is taken at once.
+    const WindowHandle window = s.window.handle;
+    if (!s.ahead.worker.callWhenIdle([&ws, window] { ws.postWake(window); })) return true;
     nameCurrentPhoto(s);
     s.decoding.awaitingAhead = true;
     showNoPhotoYet(s);
@@ -80,6 +84,8 @@ bool aheadOfCurrentEnded(ViewerState& s, int milliseconds) {
 
 void dropShownDecode(ViewerState& s) {
     ShownDecode& d = s.decoding;
+    // Nobody waits for the photo ahead now: its job's end wakes no one.
+    if (d.awaitingAhead) s.ahead.worker.callWhenIdle({});
     d.awaitingAhead = false;
     if (!d.active) return;
     d.cancel.store(true);

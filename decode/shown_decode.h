@@ -1,8 +1,9 @@
 #pragma once
 // The shown photo's decode on a worker beside the window's thread (base/shown_decode.h), so that
 // the window stays live while a big photo decodes: the repaint waits a moment for it, and past
-// that presents without it; the job wakes the window (WindowSystem::postWake) when it ends. A
-// step to another photo, or the window's end, gives the decode up: it stops at its next rows.
+// that presents without it; the job wakes the window (WindowSystem::postWake) when it ends, as
+// does the photo decoding ahead's when the window waits for it. A step to another photo, or the
+// window's end, gives the decode up: it stops at its next rows.
 #include "base/viewer_state.h"
 #include "base/window_system.h"
 #include "decode/load_photo.h"
@@ -25,7 +26,8 @@ bool decodingCurrentPhoto(const ViewerState& state);
 // The photo decoded ahead is the current photo and still decoding: waits at most `milliseconds`
 // for it; false when it is still on its way, and then the repaint waits for it without blocking
 // (state.decoding.awaitingAhead) and state.shown is a photo not shown, as for startShownDecode.
-bool aheadOfCurrentEnded(ViewerState& state, int milliseconds);
+// Only while the window waits so does the job wake it (WindowSystem::postWake) when it ends.
+bool aheadOfCurrentEnded(ViewerState& state, WindowSystem& ws, int milliseconds);
 
 // Gives up the decode and any wait, waiting only for the job to see its cancel flag.
 void dropShownDecode(ViewerState& state);

@@ -39,7 +39,7 @@ void copyArea(Surface& to, const Surface& from, const Rect& area) {
 
 }  // namespace
 
-bool readsTurned(const DecodedPhoto& photo, bool rotated) { return rotated && photo.hasWholeDecode() && !photo.turned; }
+bool readsTurned(const DecodedPhoto& photo, bool rotated) { return rotated && photo.hasWholeDecode(); }
 
 bool rowsAsStretchSource(const DecodedPhoto& photo, bool rotated, StretchSource& source) {
     const bool turnedRead = readsTurned(photo, rotated);

@@ -13,7 +13,7 @@
 namespace glimmora {
 
 // Whether the photo shown turned by a half is read turned from its own upright decode, which
-// Rotate then leaves where it lies, instead of from rows turned already.
+// Rotate then leaves where it lies, instead of from a turned copy of its rows.
 bool readsTurned(const DecodedPhoto& photo, bool rotated);
 
 // The rows the stretch reads in place, upright or turned by a half: whole 24- or 32-bit rows,

@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool shown = ws.messages.empty() && ws.presentCount == 2 && ws.shownWidth == kFrameWidth &&
                        ws.shownHeight == kFrameHeight && s->shown.pixels && s->shown.width > 0 && s->shown.height > 0 &&
                        s->shown.pixels.size() >= std::size_t(s->shown.height) * ((std::size_t(s->shown.width) * 3 + 3) / 4 * 4) &&
-                       !s->shown.turned && !s->shown.turnedCopy &&
+                       !s->shown.turnedCopy &&
                        s->window.fullImageSurface.width == s->shown.width && s->window.fullImageSurface.height == s->shown.height;
     const bool refused = ws.messages.size() == 1 && ws.messages[0].rfind("photo.jpg\nIt is too big to show (", 0) == 0 &&
                          ws.count("destroyWindow") == 0 && ws.presentCount == 1 && !s->shown.pixels;

@@ -25,11 +25,7 @@ constexpr const char* kViewerTitle = "Glimmora";
 // upright where it lies and is read turned (display/frame_ahead.h); any other photo's rows are
 // turned into a copy, in the spare's pages when it has their size.
 void turnAsAsked(ViewerState& s, PageBuffer spareTurned) {
-    if (s.shown.hasWholeDecode()) {
-        if (s.shown.turned) turnPixelsInPlace(s.shown);
-    } else if (s.view.rotated) {
-        makeTurnedCopy(s.shown, std::move(spareTurned));
-    }
+    if (s.view.rotated && !s.shown.hasWholeDecode()) makeTurnedCopy(s.shown, std::move(spareTurned));
 }
 
 // The caption of the photo loaded, from the EXIF block its kind keeps: a JPEG's among its
@@ -108,7 +104,7 @@ void dropPreviousFrame(Window& w) {
 // the photo decoded ahead when it is this one) goes on beside the window's thread: nothing then.
 std::optional<LoadOutcome> startLoadingCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     dropPreviousFrame(s.window);
-    if (!aheadOfCurrentEnded(s, kDecodeWaitMilliseconds)) return std::nullopt;
+    if (!aheadOfCurrentEnded(s, ws, kDecodeWaitMilliseconds)) return std::nullopt;
     DecodeLeft left;
     std::optional<LoadResult> result = readPhotoToLoad(s, left);
     if (!result) {
@@ -127,13 +123,14 @@ bool decodeWaitedForEnded(ViewerState& s) {
     return s.ahead.worker.waitFor(0);
 }
 
-// Over the empty frame while the photo decodes: its name and that it is on its way. The timer
-// looks whether it has ended: often for the photo decoded ahead, whose job wakes no one (the
-// first photo's, at start, among them), and now and then as well as the wake otherwise.
+// Over the empty frame while the photo decodes: its name and that it is on its way. Either job
+// wakes the window when it ends. The shown decode's wake comes from its job's last moments, which
+// the wake waits for only so long: its timer looks now and then as well. The photo ahead's wake
+// comes once its worker is done, and needs no timer.
 void showDecodingNote(ViewerState& s, WindowSystem& ws) {
     setFrameNote(s, ws, {std::string(s.list.currentName()), kDecodingText, NotePlace::Centre, -1.0f});
-    ws.setTimer(s.window.handle, kDecodeTimer,
-                s.decoding.awaitingAhead ? kAheadTimerMilliseconds : kDecodeTimerMilliseconds);
+    if (s.decoding.active) ws.setTimer(s.window.handle, kDecodeTimer, kDecodeTimerMilliseconds);
+    else ws.killTimer(s.window.handle, kDecodeTimer);
 }
 
 void endDecodingNote(ViewerState& s, WindowSystem& ws) {
@@ -152,10 +149,12 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
 
 void decodeMayHaveEnded(ViewerState& s, WindowSystem& ws, bool woken) {
     if (!waitingForDecode(s)) {
-        ws.killTimer(s.window.handle, kDecodeTimer);
+        // The wake of a decode no longer waited for (the user stepped on) asks for nothing.
+        if (!woken) ws.killTimer(s.window.handle, kDecodeTimer);
         return;
     }
-    // A wake comes from the job's last moments: the worker is about to say it is done.
+    // The shown decode's wake comes from its job's last moments: its worker is about to say it is
+    // done. The photo ahead's comes once its worker has said so.
     const bool ended = woken && s.decoding.active ? shownDecodeEnded(s, kDecodeWaitMilliseconds)
                                                   : decodeWaitedForEnded(s);
     if (ended) ws.invalidate(s.window.handle);

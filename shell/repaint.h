@@ -26,10 +26,9 @@ LoadOutcome loadCurrentPhoto(ViewerState& state, WindowSystem& ws);
 inline constexpr int kDecodeWaitMilliseconds = 50;
 inline constexpr int kDecodeTimer = 2;
 inline constexpr int kDecodeTimerMilliseconds = 100;
-inline constexpr int kAheadTimerMilliseconds = 10;
 
 // The job woke the window (`woken`), or the decode's timer came: a decode waited for that has
-// ended gets its repaint.
+// ended gets its repaint. A wake when nothing is waited for does nothing.
 void decodeMayHaveEnded(ViewerState& state, WindowSystem& ws, bool woken);
 
 }  // namespace glimmora

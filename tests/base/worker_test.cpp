@@ -114,6 +114,57 @@ TEST(Worker, StopWaitsForTheRunningJobAndAPostAfterwardsStartsAgain) {
     EXPECT_NE(before, std::thread::id());
 }
 
+// A call kept while a job is posted or running is made once, after the job's end and before a
+// wait returns; one asked of an idle worker is refused and never made, and an empty call forgets
+// the one kept. The window's wait for the photo decoding ahead depends on each: a wake lost or
+// one too many.
+TEST(Worker, ACallKeptWhileBusyIsMadeOnceAfterTheJobEnds) {
+    struct Case {
+        const char* what;
+        Worker::Mode mode;
+        bool forgotten;  // an empty call follows the one kept
+    } cases[] = {
+        {"on the thread, the job still running", Worker::Mode::Thread, false},
+        {"held until waited for", Worker::Mode::Held, false},
+        {"inline: the job has ended at its post", Worker::Mode::Inline, false},
+        {"forgotten, on the thread", Worker::Mode::Thread, true},
+        {"forgotten, held", Worker::Mode::Held, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worker worker;
+        worker.setMode(c.mode);
+        int calls = 0;
+        EXPECT_FALSE(worker.callWhenIdle([&] { ++calls; }));  // nothing posted yet
+
+        std::promise<void> gate;
+        std::shared_future<void> open = gate.get_future().share();
+        bool jobEnded = false, endedBeforeTheCall = false;
+        worker.post([&] {
+            if (c.mode == Worker::Mode::Thread) open.wait();
+            jobEnded = true;
+        });
+        const bool kept = worker.callWhenIdle([&] {
+            ++calls;
+            endedBeforeTheCall = jobEnded;
+        });
+        EXPECT_EQ(kept, c.mode != Worker::Mode::Inline);
+        if (c.forgotten) {
+            EXPECT_EQ(worker.callWhenIdle({}), kept);
+        }
+        std::thread opener([&] { gate.set_value(); });
+        worker.wait();
+        opener.join();
+        const int expected = kept && !c.forgotten ? 1 : 0;
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(endedBeforeTheCall, expected == 1);
+        // Made once: the next job's end, asked for nothing, makes no call.
+        worker.post([] {});
+        worker.wait();
+        EXPECT_EQ(calls, expected);
+    }
+}
+
 TEST(Worker, ADestroyedWorkerHasRunWhatWasPosted) {
     bool ran = false;
     {

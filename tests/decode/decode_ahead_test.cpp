@@ -11,6 +11,7 @@
 #include "base/os.h"
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
+#include "decode/shown_decode.h"
 #include "shell/main_window.h"
 #include "shell/repaint.h"
 #include "tests/decode/decode_test_support.h"
@@ -247,19 +248,27 @@ TEST(DecodeAhead, ANewFolderDropsThePhotoAhead) {
 TEST(DecodeAhead, AStepToAPhotoHalfDecodedFinishesThatDecode) {
     Folder v;
     v.s->ahead.worker.setMode(Worker::Mode::Held);  // posted jobs wait until someone waits for them
+    v.ws.wakesPosted = 0;                             // a's own decode's, run at once
     v.step(Key::Right);                               // b from the worker; c posted, not yet run
     EXPECT_EQ(v.ahead(), "c.jpg");
     EXPECT_TRUE(v.s->ahead.worker.busy());
     EXPECT_FALSE(v.s->ahead.photo.pixels);
     v.step(Key::Right);
-    // The step waits for the worker's decode without blocking the window; run to its end, it is
-    // taken (the wait's timer finds it ended), and d is posted next.
+    // The step waits for the worker's decode without blocking the window and without a timer; run
+    // to its end, it wakes the window, which takes it, and d is posted next.
     EXPECT_TRUE(v.s->decoding.awaitingAhead);
+    EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 0u);
+    EXPECT_EQ(v.ws.wakesPosted, 0);
     v.s->ahead.worker.wait();
-    v.send(Msg::Timer, kDecodeTimer);
+    EXPECT_EQ(v.ws.wakesPosted.exchange(0), 1);
+    v.send(Msg::Wake);
     repaint(v);
     EXPECT_TRUE(near(centre(v), kBlue));
     EXPECT_EQ(v.ahead(), "d.jpg");
+    // d's decode, which nobody waits for, wakes no one.
+    v.s->ahead.worker.wait();
+    EXPECT_TRUE(v.s->ahead.photo.hasWholeDecode());
+    EXPECT_EQ(v.ws.wakesPosted, 0);
 }
 
 TEST(DecodeAhead, APhotoAheadNoLongerWantedIsGivenUpUndecoded) {
@@ -352,25 +361,48 @@ TEST(KeptPixels, APhotoChangedOnDiskIsDecodedAgainOnAReload) {
 }
 
 // The command line's photo is read and decoded while the window system starts; the first paint
-// takes it only when the bytes it reads itself are the same.
+// takes it only when the bytes it reads itself are the same. A decode not yet ended by then is
+// waited for with the note over the empty frame, and its end wakes the window.
 TEST(StartPhoto, TheFirstPaintTakesThePhotoDecodedAtStartWhenItsBytesAreTheSame) {
-    for (bool changed : {false, true}) {
-        SCOPED_TRACE(changed ? "changed before the first paint" : "unchanged");
+    struct Case {
+        const char* what;
+        bool changed;         // b.jpg is written anew before the first paint
+        bool stillDecoding;   // its decode has not ended at the first paint
+    } cases[] = {
+        {"unchanged", false, false},
+        {"changed before the first paint", true, false},
+        {"still decoding at the first paint", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         testing::ScratchFolder scratch;
         ::setenv("GLIMMORA_INSTALL_DIR", (scratch / "install").c_str(), 1);
         scratch.write("a.jpg", plainJpeg(kRed));
         scratch.write("b.jpg", plainJpeg(kGreen));
         auto s = testing::freshState();
+        if (c.stillDecoding) s->ahead.worker.setMode(Worker::Mode::Held);
         testing::FakeWindowSystem ws;
         ASSERT_TRUE(copyCommandLine(*s, scratch / "b.jpg"));
         startReadingStartPhoto(*s);
+        if (c.changed) scratch.write("b.jpg", plainJpeg(kBlue));
         const std::uint8_t* decodedAtStart = s->ahead.photo.pixels.data();
-        ASSERT_TRUE(decodedAtStart);
-        if (changed) scratch.write("b.jpg", plainJpeg(kBlue));
         runViewer(*s, ws);
         ASSERT_GT(ws.shownWidth, 0);
-        EXPECT_TRUE(near(ws.shownPixel(ws.shownWidth / 2, ws.shownHeight / 2), changed ? kBlue : kGreen));
-        if (!changed) {
+        if (c.stillDecoding) {
+            EXPECT_EQ(ws.shownPixel(ws.shownWidth / 2, ws.shownHeight / 2), kBorderColour);
+            EXPECT_EQ(ws.note.firstLine, "b.jpg");
+            EXPECT_EQ(ws.note.secondLine, kDecodingText);
+            EXPECT_EQ(ws.timers.count(kDecodeTimer), 0u);
+            EXPECT_EQ(ws.wakesPosted, 0);
+            s->ahead.worker.wait();
+            decodedAtStart = s->ahead.photo.pixels.data();
+            EXPECT_EQ(ws.wakesPosted, 1);
+            ws.deliverWakes();
+            EXPECT_NE(ws.note.secondLine, kDecodingText);
+        }
+        ASSERT_TRUE(decodedAtStart);
+        EXPECT_TRUE(near(ws.shownPixel(ws.shownWidth / 2, ws.shownHeight / 2), c.changed ? kBlue : kGreen));
+        if (!c.changed) {
             EXPECT_EQ(s->shown.pixels.data(), decodedAtStart);
         }
         EXPECT_EQ(s->list.stepDirection, 1);

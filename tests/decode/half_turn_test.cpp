@@ -81,13 +81,6 @@ TEST(HalfTurn, EveryFormTurnsPixelsWholeAndTwiceIsTheOriginal) {
         }
         auto back = withRows(c.width, c.height, c.bits, once);
         EXPECT_EQ(turnedBytes(*back), rows);
-
-        // Turned where they lie: the same bytes as the copy, pads untouched, and back again.
-        auto inPlace = withRows(c.width, c.height, c.bits, rows);
-        ASSERT_TRUE(turnPixelsInPlace(inPlace->shown));
-        EXPECT_EQ(Bytes(inPlace->shown.pixels.data(), inPlace->shown.pixels.data() + rows.size()), once);
-        ASSERT_TRUE(turnPixelsInPlace(inPlace->shown));
-        EXPECT_EQ(Bytes(inPlace->shown.pixels.data(), inPlace->shown.pixels.data() + rows.size()), rows);
     }
 }
 
@@ -116,7 +109,6 @@ TEST(HalfTurn, NoPixelsNoCopy) {
     auto s = withRows(4, 4, 24, Bytes(47, 1));
     makeTurnedCopy(s->shown);
     EXPECT_FALSE(s->shown.turnedCopy);
-    EXPECT_FALSE(turnPixelsInPlace(s->shown));
     EXPECT_EQ(s->shown.pixels.data()[0], 1);
 }
 

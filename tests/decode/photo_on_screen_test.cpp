@@ -309,7 +309,6 @@ TEST(EveryKind, IsDecodedAheadAndItsDecodeReused) {
         rotateCommand(s, v.ws);
         paintMainWindow(s, v.ws);
         EXPECT_EQ(s.shown.pixels.data(), kept) << "Rotate reads the kept decode turned";
-        EXPECT_FALSE(s.shown.turned);
         EXPECT_FALSE(s.shown.turnedCopy);
         fillScreenCommand(s, v.ws);
         paintMainWindow(s, v.ws);
@@ -331,7 +330,6 @@ TEST(EveryKind, ABitmapsRowsAreReused) {
     rotateCommand(s, v.ws);
     paintMainWindow(s, v.ws);
     EXPECT_EQ(s.shown.pixels.data(), kept);
-    EXPECT_FALSE(s.shown.turned);
     EXPECT_FALSE(s.shown.turnedCopy);
 }
 

@@ -1,7 +1,8 @@
-// The shown photo's decode on its worker, through the recording fake: a decode that outlasts the
-// repaint's short wait leaves the window live, with the empty frame and a note naming the photo;
-// its end shows the photo; keys meanwhile step on or end, and the decode given up never reaches
-// the screen. The worker is held: a test runs its job when it chooses, so nothing here is timed.
+// The shown photo's decode on its worker, and the wait for the photo still decoding ahead, through
+// the recording fake: a decode that outlasts the repaint's short wait leaves the window live, with
+// the empty frame and a note naming the photo; its job's end wakes the window, which shows the
+// photo; keys meanwhile step on or end, and the decode given up never reaches the screen. The
+// workers are held: a test runs a job when it chooses, so nothing here is timed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,7 +42,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
 }
 
 // a, b, c and d (red, green, blue, yellow), a shown; then every decode is held on its worker
-// until the test runs it, and nothing is decoded ahead: each step decodes its photo itself.
+// until the test runs it, and nothing is decoded ahead unless the test posts it: each step
+// decodes its photo itself.
 struct Slow : Viewer {
     explicit Slow(std::vector<testing::PhotoFile> photos = {{"a.jpg", plain(kRed)},
                                                             {"b.jpg", plain(kGreen)},
@@ -61,12 +63,19 @@ struct Slow : Viewer {
         s->decoding.worker.setMode(Worker::Mode::Held);
         ws.wakesPosted = 0;  // the first photo's decode, run at once
     }
-    // A decode still held is given up while the window system it wakes is still there.
+    // A decode still held, and the wait for the photo ahead, are given up while the window system
+    // they wake is still there.
     ~Slow() { dropShownDecode(*s); }
     // A key and the repaints it asks for.
     void press(std::uint32_t key) {
         this->key(key);
         ws.pumpPaints();
+    }
+    // A step the repaint cannot finish within its short wait: End to d, decoding on its own
+    // worker, or (`ahead`) Right to b, still decoding ahead.
+    void startLongWait(bool ahead) {
+        if (ahead) startDecodeAhead(*s);  // b posted, held
+        press(ahead ? Key::Right : Key::End);
     }
     // The worker runs its job to its end; its wake reaches the window.
     void finishDecode() {
@@ -79,55 +88,103 @@ struct Slow : Viewer {
     }
 };
 
+// A decode that outlasts the repaint's short wait, the photo's own or that of the photo still
+// decoding ahead when the user steps to it: the empty frame naming the photo, then, once the
+// job's wake is delivered, the photo, its rows taken whole. The photo ahead needs no timer.
 TEST(ShownDecode, ALongDecodeShowsTheEmptyFrameNamingThePhotoAndThenThePhoto) {
-    Slow v;
-    v.press(Key::End);
-    // The repaint went back to the messages with the decode still on the worker.
-    EXPECT_TRUE(v.s->decoding.worker.busy());
-    EXPECT_EQ(v.centre(), kBorderColour);
-    EXPECT_TRUE(v.decodingNote("d.jpg"));
-    EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 1u);
-    EXPECT_EQ(v.s->captionText[0], '\0');
-    // A repaint meanwhile (the window uncovered) presents the same frame and waits on.
-    const int presents = v.ws.presentCount;
-    v.paint();
-    EXPECT_EQ(v.ws.presentCount, presents + 1);
-    EXPECT_TRUE(v.s->decoding.worker.busy());
-
-    v.finishDecode();
-    EXPECT_TRUE(near(v.centre(), kYellow));
-    EXPECT_TRUE(v.ws.note.empty());
-    EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 0u);
-    EXPECT_TRUE(v.s->shown.notShown.empty());
-    EXPECT_FALSE(v.s->decoding.active);
-}
-
-// Right and Left give the decode up (it stops at its next rows, before the screen sees any) and
-// decode the photo stepped to; the wake of the decode given up changes nothing.
-TEST(ShownDecode, AStepDuringALongDecodeGivesItUpAndShowsThePhotoSteppedTo) {
     struct Case {
         const char* what;
-        std::uint32_t key;
+        bool ahead;  // b, decoding ahead, stepped to with Right; else d, End's own decode
         const char* name;
         std::uint32_t colour;
     } cases[] = {
-        {"Left", Key::Left, "c.jpg", kBlue},
-        {"Home", Key::Home, "a.jpg", kRed},
+        {"its own decode", false, "d.jpg", kYellow},
+        {"the photo still decoding ahead", true, "b.jpg", kGreen},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Slow v;
-        v.press(Key::End);
-        ASSERT_TRUE(v.decodingNote("d.jpg")) << c.what;
-        v.press(c.key);
-        EXPECT_TRUE(v.decodingNote(c.name)) << c.what;
-        EXPECT_EQ(v.centre(), kBorderColour) << c.what;
-        // The job given up ran to its cancel check and woke the window, which found nothing of it.
-        EXPECT_EQ(v.ws.wakesPosted, 1) << c.what;
+        v.startLongWait(c.ahead);
+        Worker& worker = c.ahead ? v.s->ahead.worker : v.s->decoding.worker;
+        // The repaint went back to the messages with the decode still on its worker.
+        EXPECT_TRUE(worker.busy());
+        EXPECT_EQ(v.s->decoding.awaitingAhead, c.ahead);
+        EXPECT_EQ(v.s->decoding.worker.busy(), !c.ahead);  // the photo ahead is not decoded again
+        EXPECT_EQ(v.centre(), kBorderColour);
+        EXPECT_TRUE(v.decodingNote(c.name));
+        // Only the photo's own decode keeps a timer: a look now and then beside its wake.
+        EXPECT_EQ(v.ws.timers.count(kDecodeTimer), c.ahead ? 0u : 1u);
+        EXPECT_EQ(v.s->captionText[0], '\0');
+        // A repaint meanwhile (the window uncovered) presents the same frame and waits on.
+        const int presents = v.ws.presentCount;
+        v.paint();
+        EXPECT_EQ(v.ws.presentCount, presents + 1);
+        EXPECT_TRUE(worker.busy());
+        EXPECT_TRUE(v.decodingNote(c.name));
+        EXPECT_EQ(v.ws.wakesPosted, 0);
+
+        worker.wait();  // the job runs to its end
+        const std::uint8_t* rows = (c.ahead ? v.s->ahead.photo : v.s->decoding.photo).pixels.data();
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(v.ws.wakesPosted, 1);
         v.ws.deliverWakes();
-        EXPECT_TRUE(v.decodingNote(c.name)) << c.what;
+        EXPECT_TRUE(near(v.centre(), c.colour)) << std::hex << v.centre();
+        EXPECT_EQ(v.s->shown.pixels.data(), rows);
+        EXPECT_TRUE(v.ws.note.empty());
+        EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 0u);
+        EXPECT_TRUE(v.s->shown.notShown.empty());
+        EXPECT_FALSE(v.s->decoding.active);
+        EXPECT_FALSE(v.s->decoding.awaitingAhead);
+        // A wake that comes when nothing is waited for does nothing at all.
+        const std::size_t calls = v.ws.calls.size();
+        const int presentsNow = v.ws.presentCount;
+        v.send(Msg::Wake);
+        v.ws.pumpPaints();
+        EXPECT_EQ(v.ws.calls.size(), calls);
+        EXPECT_EQ(v.ws.presentCount, presentsNow);
+    }
+}
+
+// A step gives the decode waited for up (it stops at its next rows, before the screen sees any)
+// and decodes the photo stepped to. The wake of a decode given up, or of the photo ahead whose job
+// ended just as the user stepped on, finds the photo stepped to still decoding and does nothing;
+// the photo ahead given up before its end wakes no one.
+TEST(ShownDecode, AStepDuringALongDecodeGivesItUpAndShowsThePhotoSteppedTo) {
+    struct Case {
+        const char* what;
+        bool ahead;       // the wait is for b decoding ahead (Right); else for d's own decode (End)
+        bool endedFirst;  // b's job ended just before the step, its wake not yet delivered
+        std::uint32_t key;
+        const char* name;
+        std::uint32_t colour;
+        int wakes;  // posted by the decode given up
+    } cases[] = {
+        {"Left from d's own decode", false, false, Key::Left, "c.jpg", kBlue, 1},
+        {"Home from d's own decode", false, false, Key::Home, "a.jpg", kRed, 1},
+        {"Right from the wait for b ahead", true, false, Key::Right, "c.jpg", kBlue, 0},
+        {"Left from the wait for b ahead", true, false, Key::Left, "a.jpg", kRed, 0},
+        {"Right just as b's decode ahead ended", true, true, Key::Right, "c.jpg", kBlue, 1},
+        {"Home just as b's decode ahead ended", true, true, Key::Home, "a.jpg", kRed, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Slow v;
+        v.startLongWait(c.ahead);
+        ASSERT_TRUE(v.decodingNote(c.ahead ? "b.jpg" : "d.jpg"));
+        if (c.endedFirst) v.s->ahead.worker.wait();
+        v.press(c.key);
+        EXPECT_TRUE(v.decodingNote(c.name));
+        EXPECT_EQ(v.centre(), kBorderColour);
+        EXPECT_EQ(v.ws.wakesPosted, c.wakes);
+        const std::size_t calls = v.ws.calls.size();
+        const int presents = v.ws.presentCount;
+        v.ws.deliverWakes();
+        EXPECT_EQ(v.ws.calls.size(), calls);
+        EXPECT_EQ(v.ws.presentCount, presents);
+        EXPECT_TRUE(v.decodingNote(c.name));
         v.finishDecode();
-        EXPECT_TRUE(near(v.centre(), c.colour)) << c.what << std::hex << " " << v.centre();
-        EXPECT_EQ(v.s->list.currentName(), c.name) << c.what;
+        EXPECT_TRUE(near(v.centre(), c.colour)) << std::hex << v.centre();
+        EXPECT_EQ(v.s->list.currentName(), c.name);
     }
 }
 
@@ -211,29 +268,6 @@ TEST(ShownDecode, AFailedLongDecodeSaysSoAsADecodeOnTheWindowsThreadWould) {
         v.finishDecode();
         c.check(v);
     }
-}
-
-// The photo decoded ahead is the one stepped to and still decoding: the window waits for that
-// decode without blocking (its timer looks), and takes it whole.
-TEST(ShownDecode, AStepToAPhotoStillDecodingAheadWaitsForItWithoutBlocking) {
-    Slow v;
-    startDecodeAhead(*v.s);  // b posted, held
-    ASSERT_TRUE(v.s->ahead.worker.busy());
-    v.press(Key::Right);
-    EXPECT_TRUE(v.decodingNote("b.jpg"));
-    EXPECT_TRUE(v.s->decoding.awaitingAhead);
-    EXPECT_FALSE(v.s->decoding.worker.busy());
-    v.send(Msg::Timer, kDecodeTimer);  // not yet
-    v.ws.pumpPaints();
-    EXPECT_TRUE(v.decodingNote("b.jpg"));
-
-    v.s->ahead.worker.wait();
-    const std::uint8_t* rows = v.s->ahead.photo.pixels.data();
-    v.send(Msg::Timer, kDecodeTimer);
-    v.ws.pumpPaints();
-    EXPECT_TRUE(near(v.centre(), kGreen));
-    EXPECT_EQ(v.s->shown.pixels.data(), rows);
-    EXPECT_TRUE(v.ws.note.empty());
 }
 
 }  // namespace
