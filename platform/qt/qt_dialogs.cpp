@@ -78,7 +78,8 @@ void showInside(QDialog& dialog, QWidget* owner, QWidget* focus) {
     // A key or a click the dialog leaves alone is not the viewer's either, as with a window.
     dialog.setAttribute(Qt::WA_NoMousePropagation);
     dialog.show();  // sized by its own show event
-    // No larger than the owner, so that every part of it can be reached (a small screen at scale 2).
+    // No larger than the owner, so that every part of it can be reached (a small screen at scale 2);
+    // a message box keeps the fixed size it gives itself, and is answered by its keys all the same.
     dialog.resize(dialog.size().boundedTo(owner->size()));
     dialog.move((owner->width() - dialog.width()) / 2, (owner->height() - dialog.height()) / 2);
     dialog.raise();

@@ -152,6 +152,19 @@ def session(program, photo, scale, neighbours=None, named=True):
         shutil.rmtree(s.root, ignore_errors=True)
 
 
+def until_shown(s, act, predicate, what, timeout=90):
+    """Repeats `act` until the screen shows `predicate`: the first key after the window appears can
+    be lost before the keyboard's focus, and the first motion of the pointer may only enter it."""
+    def shown():
+        act()
+        try:
+            s.wait_screen(predicate, what, timeout=5)
+            return True
+        except HarnessError:
+            return False
+    poll(shown, timeout, what, interval=0)
+
+
 @contextlib.contextmanager
 def quadrants(width, height):
     """A bitmap of four colours: red top left, green top right, blue bottom left, white bottom right."""
@@ -185,18 +198,8 @@ def photo_exact_and_keys(program, scale):
     with quadrants(200, 100) as photo, session(program, photo, scale) as s:
         upright = exactly_at(412, 334, 200, 100, (RED, GREEN, BLUE, WHITE))
         s.wait_screen(upright, f"the 200 x 100 photo at (412, 334) of {WIDTH} x {HEIGHT} device pixels, scale {scale}")
-        # The first key after the window appears can be lost before the keyboard's focus: type r
-        # until the turn shows.
         turned = exactly_at(462, 284, 100, 200, (BLUE, RED, WHITE, GREEN))
-
-        def typed_r():
-            s.key("r")
-            try:
-                s.wait_screen(turned, "r: the photo a quarter clockwise", timeout=5)
-                return True
-            except HarnessError:
-                return False
-        poll(typed_r, 90, "r to turn the photo", interval=0)
+        until_shown(s, lambda: s.key("r"), turned, "r: the photo a quarter clockwise")
         s.key("-M", "shift", "r", "-m", "shift")
         s.wait_screen(upright, "Shift+R: upright again")
         s.key("r", "r")
@@ -307,19 +310,6 @@ def question_over(colour, size=(400, 300)):
                        and im.pixel(0, HEIGHT - 1) == BORDER)
 
 
-def until_shown(s, act, predicate, what, timeout=90):
-    """Repeats `act` until the screen shows `predicate`: the first key after the window appears can
-    be lost before the keyboard's focus, and the first motion of the pointer may only enter it."""
-    def shown():
-        act()
-        try:
-            s.wait_screen(predicate, what, timeout=5)
-            return True
-        except HarnessError:
-            return False
-    poll(shown, timeout, what, interval=0)
-
-
 def case_delete_question_takes_keys_over_full_screen(program):
     """Delete's question over the full-screen viewer gets the keyboard: sway focuses no window
     mapped under a full-screen one, so the question must not wait for a focus of its own.
@@ -348,14 +338,8 @@ def case_message_box_takes_keys_over_full_screen(program):
             s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) != BORDER and im.pixel(0, 0) == BORDER,
                           "the box over the empty frame")
 
-            def answered():
-                s.key("-k", "Return")
-                try:
-                    s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) == BORDER, "the box gone", timeout=5)
-                    return True
-                except HarnessError:
-                    return False
-            poll(answered, 90, "Return to answer the box", interval=0)
+            until_shown(s, lambda: s.key("-k", "Return"), lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) == BORDER,
+                        "Return: the box gone")
             s.key("-k", "Right")
             s.wait_screen(shows_colour(GREEN), "Right: b.bmp, green")
 
@@ -364,7 +348,7 @@ DIALOG_SCALE = 2  # the screen 512 x 384 logical pixels: the smallest the window
 DIALOG_PHOTO = (800, 600)
 
 
-def click(s, pointer, x, y):
+def click(pointer, x, y):
     """A left click at device pixel (x, y)."""
     lw, lh = WIDTH // DIALOG_SCALE, HEIGHT // DIALOG_SCALE
     pointer.move_to(x // DIALOG_SCALE, y // DIALOG_SCALE, lw, lh)
@@ -376,7 +360,7 @@ def click_strip(name):
     """Opens by a click on the strip's button `name`."""
     def act(s, pointer):
         pointer_to_strip(s, pointer, DIALOG_SCALE)
-        click(s, pointer, *strip_button(name, WIDTH, DIALOG_SCALE))
+        click(pointer, *strip_button(name, WIDTH, DIALOG_SCALE))
     return act
 
 
@@ -403,7 +387,7 @@ def click_caption_cancel(s, pointer):
     """A click on the caption-field dialog's Cancel, found where the dialog's layout puts it: 60 to
     100 of its 107 units across, 190 to 204 of its 211 down."""
     left, top, right, bottom = window_box(s.screenshot())
-    click(s, pointer, left + (right - left) * 80 // 107, top + (bottom - top) * 197 // 211)
+    click(pointer, left + (right - left) * 80 // 107, top + (bottom - top) * 197 // 211)
 
 
 def covers_screen(im):
@@ -416,10 +400,10 @@ OVER_PHOTO = question_over(RED, DIALOG_PHOTO)
 
 # The viewer's windows over its full-screen photo (a.bmp, red, of three): whether the viewer was
 # started with a.bmp named (else a.bmp is chosen in its first dialog, before the window shows), how
-# each is opened, what the screen then shows, how it is answered, and the photo then shown. The
-# open-file dialog is larger than the 512 x 384 logical screen: it is made as large as the screen. sway gives no focus to a window
-# mapped over a full-screen one, and shows one without a parent behind it: each must take its keys
-# or clicks all the same. Escape asks for another photo only when none was named.
+# each is opened, what the screen then shows, how it is answered, and the photo then shown. sway
+# gives no focus to a window mapped over a full-screen one, and shows one without a parent behind
+# it: each must take its keys or clicks all the same. Escape asks for another photo only when none
+# was named; the open-file dialog, larger than the 512 x 384 logical screen, fills it.
 WINDOWS = (
     ("help by F1, closed by Return", True, keys("-k", "F1"), OVER_PHOTO, keys("-k", "Return"), RED),
     ("help by the strip, closed by Escape", True, click_strip("Help"), OVER_PHOTO, keys("-k", "Escape"), RED),
@@ -434,8 +418,8 @@ WINDOWS = (
 
 def case_windows_over_full_screen_take_input(program):
     """Each of the viewer's other windows opens over the full-screen photo at scale 2, which stays on
-    screen around it where the window leaves room, takes its keys or clicks, and leaves the keys to the viewer once answered:
-    End then shows the last photo."""
+    screen around it where the window leaves room, takes its keys or clicks, and leaves the keys to
+    the viewer once answered: End then shows the last photo."""
     for name, named, open_it, opened, answer, shown in WINDOWS:
         with solid_photos(RED, GREEN, BLUE, size=DIALOG_PHOTO) as folder, \
                 session(program, os.path.join(folder, "a.bmp"), DIALOG_SCALE, neighbours=folder, named=named) as s:
