@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 #include <optional>
 
 #include "photolist/photo_extensions.h"
@@ -79,12 +84,40 @@ void showInside(QDialog& dialog, QWidget* owner, QWidget* focus) {
     dialog.setAttribute(Qt::WA_NoMousePropagation);
     dialog.show();  // sized by its own show event
     // No larger than the owner, so that every part of it can be reached (a small screen at scale 2);
-    // a message box keeps the fixed size it gives itself, and is answered by its keys all the same.
+    // a message box gives itself a fixed size, which fitTextInside mends.
     dialog.resize(dialog.size().boundedTo(owner->size()));
     dialog.move((owner->width() - dialog.width()) / 2, (owner->height() - dialog.height()) / 2);
     dialog.raise();
     if (focus) focus->setFocus();
 }
+
+namespace {
+
+// A box taller than the window it is drawn in (the help on a 384-pixel screen) keeps its buttons on
+// screen: its text goes into a scrolled area (by the wheel, its bar, or its keys once Tab reaches
+// it), and the box takes the window's height. QMessageBox gives itself a fixed size from its text.
+void fitTextInside(QMessageBox& box, QWidget* owner) {
+    if (box.height() <= owner->height()) return;
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!label || !grid) return;
+    // The box sizes itself again from its layout: the area asks for the text's width beside a
+    // scroll bar, and for the height the window leaves beside the box's buttons and margins.
+    const int around = box.height() - label->height();
+    auto* scroll = new QScrollArea(&box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(label->width() + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setFixedHeight(std::max(label->fontMetrics().height(), owner->height() - around));
+    delete grid->replaceWidget(label, scroll);
+    scroll->setWidget(label);
+    scroll->show();
+    QCoreApplication::sendPostedEvents(&box, QEvent::LayoutRequest);
+    box.move((owner->width() - box.width()) / 2, (owner->height() - box.height()) / 2);
+}
+
+}  // namespace
 
 int execMessageBox(QMessageBox& box, QWidget* owner) {
     if (!drawsInside(owner)) return box.exec();
@@ -93,6 +126,7 @@ int execMessageBox(QMessageBox& box, QWidget* owner) {
     QAbstractButton* first = box.defaultButton();
     if (!first) first = box.buttons().value(0);
     showInside(box, owner, first);
+    fitTextInside(box, owner);
     return box.exec();
 }
 
