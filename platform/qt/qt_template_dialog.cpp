@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -37,6 +38,12 @@ DialogUnits dialogUnitsOf(const QFont& font) {
 class TemplateDialog final : public QDialog, public DialogControls {
 public:
     explicit TemplateDialog(DialogProc proc) : proc_(std::move(proc)) {}
+    // Deleted with the main window while its loop runs: the loop ends with it.
+    ~TemplateDialog() override {
+        if (loop_) loop_->quit();
+    }
+    TemplateDialog(const TemplateDialog&) = delete;
+    TemplateDialog& operator=(const TemplateDialog&) = delete;
 
     void build(const DialogTemplate& t) {
         setWindowTitle(QString::fromUtf8(t.caption.data(), qsizetype(t.caption.size())));
@@ -62,6 +69,7 @@ public:
             button->setFocusPolicy((item.style & kWsTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
             button->setVisible((item.style & kWsVisible) != 0);
             if (previous) QWidget::setTabOrder(previous, button);
+            if (!first_ && (item.style & kWsTabStop) && (item.style & kWsVisible)) first_ = button;
             previous = button;
             buttons_[item.id] = button;
         }
@@ -82,19 +90,27 @@ public:
 
     // Sends the initialisation, shows the dialog and runs a message loop until the procedure
     // ends it. The rest of the program keeps receiving input meanwhile.
-    std::intptr_t run() {
+    std::intptr_t run(QPointer<QWidget> main) {
         proc_(*this, Msg::InitDialog, 0);
+        const bool inside = drawsInside(main);
         if (!ended_) {
-            show();
-            if (centred_) centre();  // the frame's size is known once shown
-            raise();
-            activateWindow();
+            if (inside) {
+                showInside(*this, main, first_);
+            } else {
+                show();
+                if (centred_) centre();  // the frame's size is known once shown
+                raise();
+                activateWindow();
+            }
             QEventLoop loop;
             loop_ = &loop;
+            QPointer<TemplateDialog> self(this);
             loop.exec();
+            if (!self) return 0;
             loop_ = nullptr;
         }
         hide();
+        if (inside && main) main->setFocus();  // the keys are the viewer's again
         return ended_ ? result_ : 0;
     }
 
@@ -115,6 +131,11 @@ protected:
     // Esc, and the close box below, come to the procedure as Cancel; it decides whether to end.
     void reject() override { command(kCancelId); }
     void accept() override {}
+    // Drawn inside the main window, a key the dialog leaves alone stops here, as at a window's edge.
+    void keyPressEvent(QKeyEvent* event) override {
+        QDialog::keyPressEvent(event);
+        if (!isWindow()) event->accept();
+    }
     void closeEvent(QCloseEvent* event) override {
         if (!ended_) command(kCancelId);
         if (ended_) event->accept();
@@ -158,6 +179,7 @@ private:
 
     DialogProc proc_;
     std::map<int, QPointer<QAbstractButton>> buttons_;
+    QWidget* first_ = nullptr;  // the first control Tab reaches, focused when drawn inside
     QEventLoop* loop_ = nullptr;
     bool centred_ = false;
     bool ended_ = false;
@@ -169,10 +191,14 @@ private:
 std::intptr_t QtWindowSystem::dialogBox(std::string_view templateName, DialogProc proc) {
     const DialogTemplate* dialogTemplate = findDialogTemplate(templateName);
     if (!dialogTemplate || !proc) return -1;
-    TemplateDialog dialog(std::move(proc));
-    dialog.setObjectName(QString::fromUtf8(templateName.data(), qsizetype(templateName.size())));
-    dialog.build(*dialogTemplate);
-    return dialog.run();
+    // On the heap and watched: drawn inside the main window, the dialog is that window's child and
+    // goes with it if the viewer ends meanwhile (the viewer stays usable while it is open).
+    QPointer<TemplateDialog> dialog = new TemplateDialog(std::move(proc));
+    dialog->setObjectName(QString::fromUtf8(templateName.data(), qsizetype(templateName.size())));
+    dialog->build(*dialogTemplate);
+    const std::intptr_t result = dialog->run(widgetOf(mainHandle()));
+    delete dialog.data();
+    return result;
 }
 
 }  // namespace glimmora::qt

@@ -2,6 +2,7 @@
 // The window system of the real program, on Qt 6 Widgets. It holds no viewer logic: it turns Qt's
 // events into the viewer's messages and carries out the operations the viewer asks for.
 #include <QAbstractNativeEventFilter>
+#include <QDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
@@ -21,10 +22,15 @@ namespace glimmora::qt {
 
 class QtWindowSystem;
 
-// Runs a message box modal over `owner` and returns its answer. On Wayland, over the main window
-// (always full screen), the box is drawn inside that window, which keeps the keyboard: a compositor may give
-// no focus to a window mapped while a full-screen one covers its workspace (sway does not, even to
-// a dialog of that window), and the box would wait for keys that never come.
+// On Wayland the viewer's other windows over the main window (always full screen) are drawn inside
+// it, which keeps the keyboard and the pointer: a compositor may give no focus to a window mapped
+// while a full-screen one covers its workspace (sway does not, even to a dialog of that window, and
+// shows one without a parent behind it), and the window would wait for input that never comes.
+bool drawsInside(QWidget* owner);
+// Makes `dialog` a child of `owner`, filled and outlined, no larger than the owner, in its middle,
+// shown, with `focus` (when given) focused.
+void showInside(QDialog& dialog, QWidget* owner, QWidget* focus);
+// Runs a message box modal over `owner` and returns its answer; inside the owner where drawsInside.
 int execMessageBox(QMessageBox& box, QWidget* owner);
 
 // A control's rectangle in device pixels as Qt's logical pixels at the given device pixel ratio.

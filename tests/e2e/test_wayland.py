@@ -19,7 +19,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Image, check, near, poll, run_cases, strip_buttons_shown  # noqa: E402
+from harness import (HarnessError, Image, check, near, poll, run_cases, strip_button,  # noqa: E402
+                     strip_buttons_shown)
 from wayland_pointer import BTN_LEFT, VirtualPointer  # noqa: E402
 
 USER = "glimmora-wayland"
@@ -43,9 +44,10 @@ def as_user():
 
 class Session:
     """sway on a headless output WIDTH x HEIGHT at `scale`, and the viewer on it showing `photo`,
-    copied into the session's folder with every file of the folder `neighbours` when given."""
+    copied into the session's folder with every file of the folder `neighbours` when given; with
+    `named` false the viewer is started without it, and asks for a photo."""
 
-    def __init__(self, program, photo, scale, neighbours=None):
+    def __init__(self, program, photo, scale, neighbours=None, named=True):
         self.root = tempfile.mkdtemp(prefix="glimmora-wayland-")
         os.chmod(self.root, 0o755)
         self.prefix = as_user()
@@ -84,7 +86,8 @@ class Session:
         self.env["WAYLAND_DISPLAY"] = "wayland-1"
         # No QT_QPA_PLATFORM and no XDG_SESSION_TYPE: the program chooses Wayland by itself.
         self.viewer_log = open(os.path.join(self.root, "viewer.log"), "wb")
-        self.viewer = subprocess.Popen(self.tool_argv(self.program, self.photo), stdout=self.viewer_log,
+        argv = (self.program, self.photo) if named else (self.program,)
+        self.viewer = subprocess.Popen(self.tool_argv(*argv), stdout=self.viewer_log,
                                        stderr=self.viewer_log, stdin=subprocess.DEVNULL)
 
     def tool_argv(self, *argv):
@@ -137,8 +140,8 @@ class Session:
 
 
 @contextlib.contextmanager
-def session(program, photo, scale, neighbours=None):
-    s = Session(program, photo, scale, neighbours)
+def session(program, photo, scale, neighbours=None, named=True):
+    s = Session(program, photo, scale, neighbours, named)
     try:
         yield s
     except BaseException:
@@ -147,6 +150,19 @@ def session(program, photo, scale, neighbours=None):
     finally:
         s.close()
         shutil.rmtree(s.root, ignore_errors=True)
+
+
+def until_shown(s, act, predicate, what, timeout=90):
+    """Repeats `act` until the screen shows `predicate`: the first key after the window appears can
+    be lost before the keyboard's focus, and the first motion of the pointer may only enter it."""
+    def shown():
+        act()
+        try:
+            s.wait_screen(predicate, what, timeout=5)
+            return True
+        except HarnessError:
+            return False
+    poll(shown, timeout, what, interval=0)
 
 
 @contextlib.contextmanager
@@ -182,18 +198,8 @@ def photo_exact_and_keys(program, scale):
     with quadrants(200, 100) as photo, session(program, photo, scale) as s:
         upright = exactly_at(412, 334, 200, 100, (RED, GREEN, BLUE, WHITE))
         s.wait_screen(upright, f"the 200 x 100 photo at (412, 334) of {WIDTH} x {HEIGHT} device pixels, scale {scale}")
-        # The first key after the window appears can be lost before the keyboard's focus: type r
-        # until the turn shows.
         turned = exactly_at(462, 284, 100, 200, (BLUE, RED, WHITE, GREEN))
-
-        def typed_r():
-            s.key("r")
-            try:
-                s.wait_screen(turned, "r: the photo a quarter clockwise", timeout=5)
-                return True
-            except HarnessError:
-                return False
-        poll(typed_r, 90, "r to turn the photo", interval=0)
+        until_shown(s, lambda: s.key("r"), turned, "r: the photo a quarter clockwise")
         s.key("-M", "shift", "r", "-m", "shift")
         s.wait_screen(upright, "Shift+R: upright again")
         s.key("r", "r")
@@ -257,8 +263,8 @@ def solid_photos(*colours, size=(64, 48)):
 
 def shows_colour(colour):
     """The photo in the middle of the screen shows `colour` (beside the pointer, which the
-    screenshot holds) and the corner the border."""
-    return lambda im: im.pixel(WIDTH // 2 - 16, HEIGHT // 2 - 12) == colour and im.pixel(0, 0) == BORDER
+    screenshot holds) and the lower left corner the border (the strip may stand at the top)."""
+    return lambda im: im.pixel(WIDTH // 2 - 16, HEIGHT // 2 - 12) == colour and im.pixel(0, HEIGHT - 1) == BORDER
 
 
 def pointer_in_window(s, pointer, scale=1):
@@ -295,11 +301,13 @@ DELETE_ANSWERS = (
 )
 
 
-def question_over(colour):
-    """The question stands in the middle of the screen, over the 400 x 300 photo of `colour`, which
-    still shows around it."""
+def question_over(colour, size=(400, 300)):
+    """The question (or another window) stands in the middle of the screen, over the photo of
+    `colour` and `size` device pixels, which still shows around it (the border judged at the lower
+    left corner: the strip may stand at the top)."""
     return lambda im: (im.pixel(WIDTH // 2, HEIGHT // 2) not in (colour, BORDER)
-                       and im.pixel(WIDTH // 2 - 190, HEIGHT // 2 - 140) == colour and im.pixel(0, 0) == BORDER)
+                       and im.pixel(WIDTH // 2 - size[0] // 2 + 10, HEIGHT // 2 - size[1] // 2 + 10) == colour
+                       and im.pixel(0, HEIGHT - 1) == BORDER)
 
 
 def case_delete_question_takes_keys_over_full_screen(program):
@@ -311,15 +319,7 @@ def case_delete_question_takes_keys_over_full_screen(program):
         s.wait_screen(shows_colour(RED), "a.bmp, red")
         trash = os.path.join(s.env["HOME"], ".local", "share", "Trash")
         for key, shown, kept in DELETE_ANSWERS:
-            # The first key after the window appears can be lost before the keyboard's focus.
-            def asked():
-                s.key("-k", "Delete")
-                try:
-                    s.wait_screen(question_over(RED), "the question over a.bmp", timeout=5)
-                    return True
-                except HarnessError:
-                    return False
-            poll(asked, 90, "Delete to ask about a.bmp", interval=0)
+            until_shown(s, lambda: s.key("-k", "Delete"), question_over(RED), "Delete: the question over a.bmp")
             s.key("-k", key)
             s.wait_screen(shows_colour(shown), f"{key}: the question gone and the photo {shown} shown")
             check(os.path.exists(s.photo) == kept, f"{key}: a.bmp {'stays in' if kept else 'leaves'} its folder")
@@ -338,16 +338,100 @@ def case_message_box_takes_keys_over_full_screen(program):
             s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) != BORDER and im.pixel(0, 0) == BORDER,
                           "the box over the empty frame")
 
-            def answered():
-                s.key("-k", "Return")
-                try:
-                    s.wait_screen(lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) == BORDER, "the box gone", timeout=5)
-                    return True
-                except HarnessError:
-                    return False
-            poll(answered, 90, "Return to answer the box", interval=0)
+            until_shown(s, lambda: s.key("-k", "Return"), lambda im: im.pixel(WIDTH // 2, HEIGHT // 2) == BORDER,
+                        "Return: the box gone")
             s.key("-k", "Right")
             s.wait_screen(shows_colour(GREEN), "Right: b.bmp, green")
+
+
+DIALOG_SCALE = 2  # the screen 512 x 384 logical pixels: the smallest the windows must fit
+DIALOG_PHOTO = (800, 600)
+
+
+def click(pointer, x, y):
+    """A left click at device pixel (x, y)."""
+    lw, lh = WIDTH // DIALOG_SCALE, HEIGHT // DIALOG_SCALE
+    pointer.move_to(x // DIALOG_SCALE, y // DIALOG_SCALE, lw, lh)
+    pointer.button(BTN_LEFT, True)
+    pointer.button(BTN_LEFT, False)
+
+
+def click_strip(name):
+    """Opens by a click on the strip's button `name`."""
+    def act(s, pointer):
+        pointer_to_strip(s, pointer, DIALOG_SCALE)
+        click(pointer, *strip_button(name, WIDTH, DIALOG_SCALE))
+    return act
+
+
+def keys(*argv):
+    return lambda s, pointer: s.key(*argv)
+
+
+def type_name(name):
+    """Answers the open-file dialog: `name` in place of the name it proposes, and Return."""
+    return lambda s, pointer: s.key("-M", "ctrl", "a", "-m", "ctrl", name, "-k", "Return")
+
+
+def window_box(im):
+    """The (left, top, right, bottom) of the window in the middle of the screen, right and bottom
+    excluded: its lower right corner found along the middle row and column, out to the photo or the
+    border, and its upper left as far from the screen's edges, since it is centred."""
+    cx, cy = WIDTH // 2, HEIGHT // 2
+    right = next(x for x in range(cx, WIDTH) if im.pixel(x, cy) in (RED, BORDER))
+    bottom = next(y for y in range(cy, HEIGHT) if im.pixel(cx, y) in (RED, BORDER))
+    return WIDTH - right, HEIGHT - bottom, right, bottom
+
+
+def click_caption_cancel(s, pointer):
+    """A click on the caption-field dialog's Cancel, found where the dialog's layout puts it: 60 to
+    100 of its 107 units across, 190 to 204 of its 211 down."""
+    left, top, right, bottom = window_box(s.screenshot())
+    click(pointer, left + (right - left) * 80 // 107, top + (bottom - top) * 197 // 211)
+
+
+def covers_screen(im):
+    """A window fills the screen: neither the photo nor the border at its corners and middle."""
+    points = ((0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1), (WIDTH // 2, HEIGHT // 2))
+    return all(im.pixel(*p) not in (RED, BORDER) for p in points)
+
+
+OVER_PHOTO = question_over(RED, DIALOG_PHOTO)
+
+# The viewer's windows over its full-screen photo (a.bmp, red, of three): whether the viewer was
+# started with a.bmp named (else a.bmp is chosen in its first dialog, before the window shows), how
+# each is opened, what the screen then shows, how it is answered, and the photo then shown. sway
+# gives no focus to a window mapped over a full-screen one, and shows one without a parent behind
+# it: each must take its keys or clicks all the same. Escape asks for another photo only when none
+# was named; the open-file dialog, larger than the 512 x 384 logical screen, fills it.
+WINDOWS = (
+    ("help by F1, closed by Return", True, keys("-k", "F1"), OVER_PHOTO, keys("-k", "Return"), RED),
+    ("help by the strip, closed by Escape", True, click_strip("Help"), OVER_PHOTO, keys("-k", "Escape"), RED),
+    ("caption fields by the strip, cancelled by Escape", True, click_strip("Options"), OVER_PHOTO,
+     keys("-k", "Escape"), RED),
+    ("caption fields by the strip, cancelled by a click", True, click_strip("Options"), OVER_PHOTO,
+     click_caption_cancel, RED),
+    ("open-file dialog by Escape, b.bmp typed", False, keys("-k", "Escape"), covers_screen, type_name("b.bmp"),
+     GREEN),
+)
+
+
+def case_windows_over_full_screen_take_input(program):
+    """Each of the viewer's other windows opens over the full-screen photo at scale 2, which stays on
+    screen around it where the window leaves room, takes its keys or clicks, and leaves the keys to
+    the viewer once answered: End then shows the last photo."""
+    for name, named, open_it, opened, answer, shown in WINDOWS:
+        with solid_photos(RED, GREEN, BLUE, size=DIALOG_PHOTO) as folder, \
+                session(program, os.path.join(folder, "a.bmp"), DIALOG_SCALE, neighbours=folder, named=named) as s:
+            if not named:  # the first dialog fills the screen, which nothing else covers yet
+                s.wait_screen(lambda im: min(im.pixel(4, 4)) > 200, f"{name}: the first open-file dialog")
+                until_shown(s, lambda: type_name(s.photo)(s, None), shows_colour(RED), f"{name}: a.bmp chosen")
+            s.wait_screen(shows_colour(RED), f"{name}: a.bmp, red")
+            with VirtualPointer(os.path.join(s.run_dir, "wayland-1")) as pointer:
+                until_shown(s, lambda: open_it(s, pointer), opened, f"{name}: the window over a.bmp")
+                answer(s, pointer)
+                s.wait_screen(shows_colour(shown), f"{name}: the window gone, the photo {shown} shown")
+                until_shown(s, lambda: s.key("-k", "End"), shows_colour(BLUE), f"{name}: End, the last photo")
 
 
 def case_output_scale_changed_while_running(program):
