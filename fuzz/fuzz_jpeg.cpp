@@ -84,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeWindowSystem ws;
     ws.alive.insert(FakeWindowSystem::kMain);
     s->window.handle = FakeWindowSystem::kMain;
+    // Decodes run at once on this thread: an input's outcome never depends on how long it took
+    // (past a moment a decode would otherwise go on beside the window, which shows a note).
+    s->decoding.worker.setMode(Worker::Mode::Inline);
+    s->ahead.worker.setMode(Worker::Mode::Inline);
     s->window.clientRect = {0, 0, kFrameWidth, kFrameHeight};
     s->startUp.startPath = "photo.jpg";
     s->list.folder = scratchFolder();
