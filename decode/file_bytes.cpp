@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <thread>
 
 #include "base/os.h"
 
@@ -13,24 +14,48 @@ namespace {
 // Small enough to stay in the cache between the read and the comparison.
 constexpr std::size_t kCompareChunk = std::size_t(256) << 10;
 
-// Reads the file from its start, comparing it with `known`, until the first difference or its end.
-// Returns how many leading bytes were read and found equal; `ended` tells that the file ended
-// (what was read is then all of it).
-std::size_t readComparing(const os::File& file, std::span<const std::uint8_t> known, bool& ended) {
-    std::vector<std::uint8_t> chunk(std::min(kCompareChunk, known.size()));
+// From a file this large on, the second half is read and compared on a thread of its own: the
+// check's copy and comparison are the larger part of a step's own work.
+constexpr std::size_t kSplitComparison = std::size_t(4) << 20;
+
+// Reads the file from `offset`, comparing it with `known` (the bytes it had there), until the first
+// difference or its end. Returns how many bytes from `offset` were read and found equal; `ended`
+// tells that the file ended (what was read is then all of it from there).
+std::size_t readComparingAt(const os::File& file, std::uint64_t offset, std::span<const std::uint8_t> known, bool& ended) {
+    // Not cleared first: every byte compared was read into it.
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[std::min(kCompareChunk, known.size())]);
+    const std::size_t chunkSize = std::min(kCompareChunk, known.size());
     std::size_t same = 0;
     ended = false;
     while (same < known.size()) {
-        const std::size_t want = std::min(chunk.size(), known.size() - same);
-        const std::size_t got = os::readBytes(file, chunk.data(), want);
+        const std::size_t want = std::min(chunkSize, known.size() - same);
+        const std::size_t got = os::readBytesAt(file, chunk.get(), want, offset + same);
         if (got == 0) {
             ended = true;
             return same;
         }
-        if (std::memcmp(chunk.data(), known.data() + same, got) != 0) return same;
+        if (std::memcmp(chunk.get(), known.data() + same, got) != 0) return same;
         same += got;
     }
     return same;
+}
+
+// readComparingAt from the file's start, a large file's two halves at once: the second half counts
+// only when the first is equal to its end.
+std::size_t readComparing(const os::File& file, std::span<const std::uint8_t> known, bool& ended) {
+    if (known.size() < kSplitComparison) return readComparingAt(file, 0, known, ended);
+    const std::size_t half = known.size() / 2 / kCompareChunk * kCompareChunk;
+    bool secondEnded = false;
+    std::size_t secondSame = 0;
+    std::size_t firstSame = 0;
+    {
+        const std::jthread second(
+            [&] { secondSame = readComparingAt(file, half, known.subspan(half), secondEnded); });
+        firstSame = readComparingAt(file, 0, known.first(half), ended);
+    }
+    if (firstSame < half) return firstSame;
+    ended = secondEnded;
+    return half + secondSame;
 }
 
 }  // namespace
