@@ -11,8 +11,8 @@
 #endif
 
 #include <algorithm>
-#include <thread>
-#include <vector>
+
+#include "base/row_bands.h"
 
 namespace glimmora {
 namespace {
@@ -134,27 +134,12 @@ void run(const ColourTransform& t, std::uint8_t* p, int count) {
     }
 }
 
-// Runs body(from, to) over [0, rows) split into `threads` bands, the last on the caller's thread.
-template <typename Body>
-void splitRows(int rows, int threads, Body body) {
-    threads = std::clamp(threads, 1, std::max(1, rows));
-    if (threads == 1) {
-        body(0, rows);
-        return;
-    }
-    std::vector<std::jthread> helpers;
-    helpers.reserve(std::size_t(threads - 1));
-    for (int i = 0; i + 1 < threads; ++i)
-        helpers.emplace_back([&body, rows, threads, i] { body(rows * i / threads, rows * (i + 1) / threads); });
-    body(rows * (threads - 1) / threads, rows);
-}
-
 }  // namespace
 
 void transformBgrRows(const ColourTransform& t, std::uint8_t* rows, int width, int height, std::size_t rowLength,
                       int threads) {
     if (!rows || width <= 0 || height <= 0) return;
-    splitRows(height, threads, [&](int from, int to) {
+    inRowBands(height, threads, [&](int from, int to) {
         for (int y = from; y < to; ++y) run<3>(t, rows + std::size_t(y) * rowLength, width);
     });
 }
@@ -166,7 +151,7 @@ void transformSurfaceArea(const ColourTransform& t, Surface& surface, int left, 
     right = std::min(right, surface.width);
     bottom = std::min(bottom, surface.height);
     if (!surface || left >= right || top >= bottom) return;
-    splitRows(bottom - top, threads, [&](int from, int to) {
+    inRowBands(bottom - top, threads, [&](int from, int to) {
         for (int y = top + from; y < top + to; ++y)
             run<4>(t, reinterpret_cast<std::uint8_t*>(surface.row(y) + left), right - left);
     });

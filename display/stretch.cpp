@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "base/row_bands.h"
 #include "display/simd.h"
 
 #if GLIMMORA_X86_SIMD
@@ -424,16 +424,7 @@ void stretchWith(const StretchSource& source, Surface& target, int left, int top
     };
     // rowsNeeded is promised rising rows: then one band does all.
     const int rows = y1 - y0;
-    const int bands = rowsNeeded ? 1 : std::clamp(threads, 1, std::max(1, rows / kRowsPerBand));
-    if (bands == 1) {
-        band(0, rows);
-        return;
-    }
-    std::vector<std::jthread> helpers;
-    helpers.reserve(std::size_t(bands - 1));
-    for (int i = 0; i + 1 < bands; ++i)
-        helpers.emplace_back([&band, rows, bands, i] { band(rows * i / bands, rows * (i + 1) / bands); });
-    band(rows * (bands - 1) / bands, rows);
+    inRowBands(rows, rowsNeeded ? 1 : std::clamp(threads, 1, std::max(1, rows / kRowsPerBand)), band);
 }
 
 }  // namespace
