@@ -12,7 +12,7 @@ class PagesAhead {
 public:
     // Starts on `data` (the start of a page), `size` bytes, from the buffer's end back towards its
     // start, the far side of the rows the decoder writes first; a buffer too small to be worth a
-    // thread is left alone.
+    // thread, or one so large that its decode goes on beside the window, is left alone.
     PagesAhead(std::uint8_t* data, std::size_t size);
     // Stops at the next stretch and waits for it: the buffer may go after this.
     ~PagesAhead() = default;
