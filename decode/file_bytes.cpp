@@ -22,9 +22,9 @@ constexpr std::size_t kSplitComparison = std::size_t(4) << 20;
 // difference or its end. Returns how many bytes from `offset` were read and found equal; `ended`
 // tells that the file ended (what was read is then all of it from there).
 std::size_t readComparingAt(const os::File& file, std::uint64_t offset, std::span<const std::uint8_t> known, bool& ended) {
-    // Not cleared first: every byte compared was read into it.
-    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[std::min(kCompareChunk, known.size())]);
     const std::size_t chunkSize = std::min(kCompareChunk, known.size());
+    // Not cleared first: every byte compared was read into it.
+    const std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[chunkSize]);
     std::size_t same = 0;
     ended = false;
     while (same < known.size()) {

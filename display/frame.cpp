@@ -32,8 +32,12 @@ void fitWindowSurface(Window& w) {
 }
 
 // The user waits for the window's thread while it composes: the stretch and the colour conversion
-// take the machine's cores, up to four (the worker's job ahead goes on beside them).
-int frameThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 1, 4); }
+// take the machine's cores, up to four (the worker's job ahead goes on beside them). Asked once:
+// the system reads a file to answer.
+int frameThreads() {
+    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    return threads;
+}
 
 std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
     return readsTurned(s.shown, s.view.rotated) ? s.shown.pixels.bytes() : s.shown.shownRows(s.view.rotated).bytes();
