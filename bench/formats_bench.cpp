@@ -253,12 +253,10 @@ int runFormatsBench(const std::string& folder) {
             }
         }
         const Bytes file = testing::readFile(path);
-        LibraryDecode check;
-        if (decodeFile(file, kMostPhotoBytes, check) != DecodeOutcome::Decoded) {
+        if (LibraryDecode check; decodeFile(file, kMostPhotoBytes, check) != DecodeOutcome::Decoded) {
             std::printf("  %-14s did not decode: %s\n", kind.name, check.failure.c_str());
             continue;
         }
-        check = {};
         // Turn about, so that a change in the machine's load weighs on both alike; the plain decode
         // writes into a buffer already touched where its interface takes one (the viewer's rows
         // are fresh huge pages).

@@ -132,6 +132,13 @@ DecodeOutcome decodeHeif(const DecodeRequest& request, LibraryDecode& out) {
                               " pixels");
     if (isCancelled(request.cancel)) return failDecode(out, DecodeOutcome::Cancelled, "given up");
 
+    // The rows are made before the library's decode so that their fresh pages are handed out beside
+    // it; a picture that comes out at another size than the handle said gets rows of its size below.
+    if (DecodeOutcome made = makeRows(out, std::uint64_t(handleWidth), std::uint64_t(handleHeight), request.budget,
+                                      libraryBytes);
+        made != DecodeOutcome::Decoded)
+        return made;
+
     std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());
     if (!options) return failDecode(out, DecodeOutcome::TooBig, "no memory for the HEIF library");
     options->convert_hdr_to_8bit = 1;
@@ -149,9 +156,13 @@ DecodeOutcome decodeHeif(const DecodeRequest& request, LibraryDecode& out) {
     if (!plane || width <= 0 || height <= 0 || stride < width * int(channels) ||
         heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8)
         return failDecode(out, DecodeOutcome::CannotDecode, "the library gave no 8-bit picture");
-    if (DecodeOutcome made = makeRows(out, std::uint64_t(width), std::uint64_t(height), request.budget, libraryBytes);
-        made != DecodeOutcome::Decoded)
-        return made;
+    if (width != out.width || height != out.height) {
+        out.pagesAhead.reset();
+        out.rows.release();
+        if (DecodeOutcome made = makeRows(out, std::uint64_t(width), std::uint64_t(height), request.budget, libraryBytes);
+            made != DecodeOutcome::Decoded)
+            return made;
+    }
     const bool premultiplied = alpha && heif_image_is_premultiplied_alpha(image.get());
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source = plane + std::size_t(y) * std::size_t(stride);

@@ -29,6 +29,7 @@ const PhotoDecoder* decoderFor(PhotoKind kind) {
 }
 
 void takeLibraryDecode(LibraryDecode& decode, DecodedPhoto& photo) {
+    decode.pagesAhead.reset();
     photo.pixels = std::move(decode.rows);
     photo.width = decode.width;
     photo.height = decode.height;

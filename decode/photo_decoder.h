@@ -5,6 +5,7 @@
 // management need from the file. The loader picks the decoder by the kind sniffed from the bytes.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/colour_signals.h"
 #include "base/decoded_photo.h"
 #include "base/page_buffer.h"
+#include "decode/pages_ahead.h"
 #include "decode/sniff.h"
 
 namespace glimmora {
@@ -46,6 +48,9 @@ struct LibraryDecode {
     bool partial = false;
     // Why the decode failed (or was partial), in a few words, for a line on standard error.
     std::string failure;
+    // Hands out the fresh rows' pages beside the library's decode (made with the rows); stopped
+    // before the rows go or leave, and first when the record goes.
+    std::optional<PagesAhead> pagesAhead;
 };
 
 struct DecodeRequest {

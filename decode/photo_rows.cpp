@@ -75,8 +75,10 @@ DecodeOutcome makeRows(LibraryDecode& out, std::uint64_t width, std::uint64_t he
     if (!fitsBudget(width, height, budget, decoderBytes))
         return failDecode(out, DecodeOutcome::TooBig, "too big: " + sizeText(width, height));
     const std::uint64_t byteSize = dibRowLength(width, 24) * height;
+    out.pagesAhead.reset();
     out.rows = PageBuffer::allocate(std::size_t(byteSize));
     if (!out.rows) return failDecode(out, DecodeOutcome::TooBig, "no memory for " + sizeText(width, height));
+    out.pagesAhead.emplace(out.rows.data(), out.rows.size());
     out.width = int(width);
     out.height = int(height);
     out.byteSize = int(byteSize);
@@ -137,6 +139,7 @@ void writeOverBorder(const std::uint8_t* source, Channels order, bool premultipl
 void writeBorder(std::uint8_t* bgr, std::size_t count) { std::memset(bgr, kBorder, count * 3); }
 
 DecodeOutcome failDecode(LibraryDecode& out, DecodeOutcome outcome, std::string reason) {
+    out.pagesAhead.reset();
     out.rows.release();
     out.failure = std::move(reason);
     return outcome;
