@@ -212,17 +212,23 @@ const char* outcomeText(DecodeOutcome outcome) {
 }  // namespace
 
 int runFormatsBench(const std::string& folder) {
-    const std::uint64_t budget = photoMemoryBudget(os::availableMemory());
-    std::printf("hostile files at the machine's budget (%.2f GiB); peak resident memory before: %.1f MiB\n",
-                double(budget) / (1 << 30), peakMiB());
-    for (const char* name : {"png_huge.png", "webp_huge_canvas.webp", "webp_huge.webp", "gif_huge.gif", "tiff_huge.tif",
-                             "tiff_huge_lzw.tif", "heic_huge.heic", "avif_huge.avif", "jxl_huge.jxl", "jxl_bomb.jxl"}) {
-        const Bytes file = testing::readFile(testing::sourceDir() + "/tests/fixtures/formats/" + name);
-        LibraryDecode photo;
-        DecodeOutcome outcome = DecodeOutcome::CannotDecode;
-        const double ms = millisecondsOf([&] { outcome = decodeFile(file, budget, photo); });
-        std::printf("  %-22s %6zu bytes: %-13s in %8.2f ms (%s); peak resident %.1f MiB\n", name, file.size(),
-                    outcomeText(outcome), ms, photo.failure.c_str(), peakMiB());
+    // First at the budget of a machine with 512 MiB to spare, where the JPEG XL bomb (81 megapixels
+    // in 3 KB) does not fit either, then at this machine's, where it is a photo like any other.
+    const std::uint64_t smallBudget = photoMemoryBudget(std::uint64_t(512) << 20);
+    for (const std::uint64_t budget : {smallBudget, photoMemoryBudget(os::availableMemory())}) {
+        std::printf("hostile files at %s budget (%.2f GiB); peak resident memory before: %.1f MiB\n",
+                    budget == smallBudget ? "a 512 MiB machine's" : "this machine's", double(budget) / (1 << 30),
+                    peakMiB());
+        for (const char* name : {"png_huge.png", "webp_huge_canvas.webp", "webp_huge.webp", "gif_huge.gif",
+                                 "tiff_huge.tif", "tiff_huge_lzw.tif", "heic_huge.heic", "avif_huge.avif",
+                                 "jxl_huge.jxl", "jxl_bomb.jxl"}) {
+            const Bytes file = testing::readFile(testing::sourceDir() + "/tests/fixtures/formats/" + name);
+            LibraryDecode photo;
+            DecodeOutcome outcome = DecodeOutcome::CannotDecode;
+            const double ms = millisecondsOf([&] { outcome = decodeFile(file, budget, photo); });
+            std::printf("  %-22s %6zu bytes: %-13s in %8.2f ms (%s); peak resident %.1f MiB\n", name, file.size(),
+                        outcomeText(outcome), ms, photo.failure.c_str(), peakMiB());
+        }
     }
 
     std::filesystem::create_directories(folder);
