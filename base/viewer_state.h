@@ -13,6 +13,7 @@
 #include "base/settings_state.h"
 #include "base/shown_decode.h"
 #include "base/start_up.h"
+#include "base/views_ahead.h"
 #include "base/view.h"
 #include "base/window_parts.h"
 
@@ -43,6 +44,7 @@ struct ViewerState {
     // numbers mean the very same pixels.
     std::uint64_t shownRowsNumber = 0;
     PhotoAhead ahead;
+    ViewsAhead views;  // after `shown`: its job reads the shown rows and is stopped first
     ShownDecode decoding;  // the shown photo's decode while it runs on its worker
     CaptionText captionText{};  // the shown photo's caption (a JPEG's; empty otherwise)
     View view;

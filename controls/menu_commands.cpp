@@ -3,6 +3,7 @@
 
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
+#include "display/views_ahead.h"
 #include "exif/caption_dialog.h"
 #include "base/os.h"
 
@@ -34,6 +35,7 @@ void tintorCommand(ViewerState& s, WindowSystem& ws) {
     // A photo that is not on screen is not handed on: the screen shows only its name and why.
     if (!s.shown.notShown.empty()) return;
     // Tintor may want the memory: the photo is decoded again at the next repaint anyway.
+    settleViewsAhead(s);
     s.shown.pixels.release();
     s.shown.wholeDecode = false;
     s.window.fullImageSurface.release();

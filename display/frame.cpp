@@ -16,6 +16,7 @@
 #include "display/quarter_turn.h"
 #include "display/rows_to_surface.h"
 #include "display/stretch.h"
+#include "display/views_ahead.h"
 
 namespace glimmora {
 namespace {
@@ -133,7 +134,7 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         applyViewLayout(s);
         fills = borderFills(s.view.placement);
     }
-    if (takePreparedFrame(s)) {
+    if (takePreparedFrame(s) || takeViewAhead(s)) {
         // Made ahead for this very view; the photo-sized surface is owed as after any stretch.
         keepSpareFrame(w, std::move(spareFrame));
         w.fullImagePending = true;

@@ -1,6 +1,7 @@
 #include "display/frame_ahead.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -110,35 +111,55 @@ std::vector<Rect> undrawnRects(int cw, int ch, const Rect& dest, bool photoDrawn
     return undrawn;
 }
 
+PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int photoHeight, FrameKey key, Surface into,
+                                const std::atomic<bool>* cancel) {
+    PreparedFrame made;
+    const LayoutInput in{key.clientWidth, key.clientHeight, photoWidth, photoHeight,
+                         key.fillScreen,  key.scrollX,      key.scrollY};
+    const ViewLayout layout = computeViewLayout(in);
+    const Placement p = placementOf(layout);
+    Surface frame = into && into.width == key.clientWidth && into.height == key.clientHeight
+                        ? std::move(into)
+                        : makeSurface(key.clientWidth, key.clientHeight);
+    if (!frame) return made;
+    // The same steps, in the same order, as the window's thread's composition; in bands of rows
+    // when it may be given up, each pixel made as in one pass.
+    const ColourTransform* t = key.transform.get();
+    if (!cancel) {
+        stretchAreaAverage(source, frame, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel());
+        if (t) transformSurfaceArea(*t, frame, p.destLeft, p.destTop, p.destRight, p.destBottom);
+    } else {
+        constexpr int kBandRows = 64;
+        for (int y = std::max(p.destTop, 0); y < std::min(p.destBottom, frame.height); y += kBandRows) {
+            if (cancel->load()) return made;
+            const int bandBottom = std::min({y + kBandRows, p.destBottom, frame.height});
+            stretchAreaAverage(source, frame, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel(), {},
+                               1, Rect{INT_MIN, y, INT_MAX, bandBottom});
+            if (t) transformSurfaceArea(*t, frame, p.destLeft, y, p.destRight, bandBottom);
+        }
+    }
+    const BorderFills fills = borderFills(p);
+    for (int i = 0; i < fills.count; ++i) fillRect(frame, fills.rects[std::size_t(i)], kBorderColour);
+    made.undrawn = undrawnRects(key.clientWidth, key.clientHeight, destOf(layout), true, fills);
+    made.dest = destOf(layout);
+    made.key = std::move(key);
+    made.frame = std::move(frame);
+    return made;
+}
+
 void prepareFrame(DecodedPhoto& photo, FrameKey key) {
     photo.frame.release();
     StretchSource source;
     if (key.quarterTurns != 0 || !rowsAsStretchSource(photo, key.rotated, source)) return;
     key.transform = photo.colour.transform;
-    const LayoutInput in{key.clientWidth, key.clientHeight, photo.width, photo.height,
-                         key.fillScreen,  key.scrollX,      key.scrollY};
-    const ViewLayout layout = computeViewLayout(in);
-    const Placement p = placementOf(layout);
-    Surface frame = makeSurface(key.clientWidth, key.clientHeight);
-    if (!frame) return;
-    // The same steps, in the same order, as the window's thread's composition.
-    stretchAreaAverage(source, frame, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel());
-    if (const ColourTransform* t = key.transform.get())
-        transformSurfaceArea(*t, frame, p.destLeft, p.destTop, p.destRight, p.destBottom);
-    const BorderFills fills = borderFills(p);
-    for (int i = 0; i < fills.count; ++i) fillRect(frame, fills.rects[std::size_t(i)], kBorderColour);
-    photo.frame.undrawn = undrawnRects(key.clientWidth, key.clientHeight, destOf(layout), true, fills);
-    photo.frame.dest = destOf(layout);
-    photo.frame.key = std::move(key);
-    photo.frame.frame = std::move(frame);
+    photo.frame = composeFrameAhead(source, photo.width, photo.height, std::move(key), {}, nullptr);
 }
 
 std::function<void(DecodedPhoto&)> stepFrameMaker(const ViewerState& s) {
     return [key = stepFrameKey(s)](DecodedPhoto& photo) { prepareFrame(photo, key); };
 }
 
-bool takePreparedFrame(ViewerState& s) {
-    PreparedFrame& kept = s.shown.frame;
+bool takeFrameMadeAhead(ViewerState& s, PreparedFrame& kept) {
     Window& w = s.window;
     const Placement& p = s.view.placement;
     if (!kept || s.view.zoom.active() || !(kept.key == currentFrameKey(s)) ||
@@ -155,6 +176,8 @@ bool takePreparedFrame(ViewerState& s) {
     kept.release();
     return true;
 }
+
+bool takePreparedFrame(ViewerState& s) { return takeFrameMadeAhead(s, s.shown.frame); }
 
 Surface keepFrameWithPhoto(ViewerState& s) {
     Window& w = s.window;

@@ -3,6 +3,7 @@
 // ahead for the view a step leads to, and a photo keeps the frame it had in that view when the
 // user steps or turns away from it. A kept frame stands for a composition only when its key is the
 // view as it is now; the frame is then byte for byte the one the window's thread would compose.
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,13 @@ bool isStepView(const FrameKey& key);
 std::vector<Rect> undrawnRects(int clientWidth, int clientHeight, const Rect& dest, bool photoDrawn,
                                const BorderFills& fills);
 
+// On a worker: composes rows read through `source` (photoWidth x photoHeight as shown) for the view
+// `key` names, with its transform, into `into` (a new surface when that one has not the screen's
+// size). With `cancel`, it works in bands of rows and gives nothing once that is raised. Reads
+// nothing but its arguments.
+PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int photoHeight, FrameKey key, Surface into,
+                                const std::atomic<bool>* cancel);
+
 // On the worker: composes `photo` for the view `key` names (its transform taken from the photo)
 // into photo.frame. Reads nothing but its arguments; leaves the frame absent for a view it does not
 // compose (a quarter turn, rows the stretch does not read in place, no memory).
@@ -45,6 +53,8 @@ std::function<void(DecodedPhoto&)> stepFrameMaker(const ViewerState& state);
 // zoom), makes it the frame, with the parts it leaves undrawn taken from the window's surface,
 // and says so. Otherwise leaves everything as it is.
 bool takePreparedFrame(ViewerState& state);
+// The same for any frame made ahead of the shown rows.
+bool takeFrameMadeAhead(ViewerState& state, PreparedFrame& kept);
 
 // Before a reload: the frame on screen stays with the shown photo when it is of a step view,
 // replacing the one it kept unless that one is of the view now asked for; the surface that is let

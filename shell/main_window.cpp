@@ -8,6 +8,7 @@
 #include "display/full_size_view.h"
 #include "display/zoom.h"
 #include "base/os.h"
+#include "display/views_ahead.h"
 #include "photolist/folder_scan.h"
 #include "settings/settings_files.h"
 #include "shell/frame_notes.h"
@@ -47,6 +48,8 @@ void shutDown(ViewerState& s, WindowSystem& ws) {
     s.decoding.worker.stop();
     dropDecodeAhead(s);
     s.ahead.worker.stop();
+    settleViewsAhead(s);
+    s.views.worker.stop();
     s.shown = {};
     s.window.fullImageSurface.release();
     s.window.frameSurface.release();

@@ -11,6 +11,7 @@
 #include "decode/shown_decode.h"
 #include "display/frame.h"
 #include "display/frame_ahead.h"
+#include "display/views_ahead.h"
 #include "exif/caption.h"
 #include "photolist/navigation.h"
 #include "shell/frame_notes.h"
@@ -180,6 +181,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         }
     }
     if (reload) {
+        // The views worker reads the shown rows, which the load may change or free.
+        settleViewsAhead(s);
         Window& w = s.window;
         // The reload gives up the previous frame's surfaces and turned copy (a frame of the view a
         // step leads to stays with its photo); a same-sized frame and turned copy take their
@@ -237,6 +240,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     }
     // The frame is on screen: the worker may take the next photo, and its frame, meanwhile.
     startDecodeAhead(s, stepFrameMaker(s));
+    // And the views worker Rotate's and Fill Screen's frames of this photo.
+    startViewsAhead(s);
     updateFrameNotes(s, ws);
 }
 

@@ -12,6 +12,7 @@
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
 #include "decode/shown_decode.h"
+#include "display/views_ahead.h"
 #include "shell/main_window.h"
 #include "shell/repaint.h"
 #include "tests/decode/decode_test_support.h"
@@ -118,6 +119,8 @@ TEST(DecodeAhead, AViewChangeComposesIntoTheSpareTheWorkerMade) {
     Folder v;
     ASSERT_TRUE(v.s->ahead.madeSpare);
     const std::uint8_t* spare = v.s->ahead.madeSpare.buffer.data();
+    settleViewsAhead(*v.s);
+    v.s->views.frames.clear();  // no frame made ahead for the view stands in: it is composed
     fillScreenCommand(*v.s, v.ws);
     repaint(v);
     EXPECT_EQ(v.s->window.frameSurface.buffer.data(), spare);

@@ -22,6 +22,7 @@ inline std::unique_ptr<ViewerState> freshState() {
     auto state = std::make_unique<ViewerState>();
     state->ahead.worker.setMode(Worker::Mode::Inline);
     state->decoding.worker.setMode(Worker::Mode::Inline);
+    state->views.worker.setMode(Worker::Mode::Inline);
     return state;
 }
 

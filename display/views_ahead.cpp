@@ -1,0 +1,116 @@
+#include "display/views_ahead.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "display/frame_ahead.h"
+
+namespace glimmora {
+namespace {
+
+// Rotate's view and Fill Screen's, from the view now: each toggles its mode and keeps the pan.
+std::array<FrameKey, 2> viewsOneCommandAway(const ViewerState& s) {
+    FrameKey rotated = currentFrameKey(s), filled = currentFrameKey(s);
+    rotated.rotated = !rotated.rotated;
+    filled.fillScreen = !filled.fillScreen;
+    return {std::move(rotated), std::move(filled)};
+}
+
+// The frames collected for rows that are no longer shown or views no longer one command away
+// give their surfaces to the next job; a surface of another size goes.
+void recycleUnwanted(ViewsAhead& v, std::uint64_t rowsNumber, const std::array<FrameKey, 2>& views) {
+    std::vector<PreparedFrame> kept;
+    for (PreparedFrame& f : v.frames) {
+        if (v.rowsNumber == rowsNumber && (f.key == views[0] || f.key == views[1])) kept.push_back(std::move(f));
+        else if (f.frame) v.spares.push_back(std::move(f.frame));
+    }
+    v.frames = std::move(kept);
+}
+
+Surface spareOfSize(ViewsAhead& v, int width, int height) {
+    Surface found;
+    for (Surface& spare : v.spares) {
+        if (spare.width == width && spare.height == height) {
+            found = std::move(spare);
+            break;
+        }
+    }
+    std::erase_if(v.spares, [](const Surface& spare) { return !spare; });
+    return found;
+}
+
+struct Order {
+    StretchSource source;
+    FrameKey key;
+    Surface into;
+};
+
+}  // namespace
+
+void settleViewsAhead(ViewerState& s) {
+    ViewsAhead& v = s.views;
+    if (!v.posted) return;
+    v.cancel.store(true);
+    v.worker.wait();
+    v.cancel.store(false);
+    v.posted = false;
+    // Given up before the end (the rows or the view are about to change): made again if still wanted.
+    if (v.composed.size() != v.ordered) v.made = false;
+    for (PreparedFrame& f : v.composed) v.frames.push_back(std::move(f));
+    v.composed.clear();
+}
+
+void startViewsAhead(ViewerState& s) {
+    ViewsAhead& v = s.views;
+    const bool composable = !s.view.zoom.active() && !s.view.fullSizeView && s.view.quarterTurns == 0 &&
+                            s.shown.hasWholeDecode() && s.shown.notShown.empty() && s.window.frameKeyed;
+    const std::array<FrameKey, 2> views = composable ? viewsOneCommandAway(s) : std::array<FrameKey, 2>{};
+    if (composable && v.made && v.rowsNumber == s.shownRowsNumber && v.views == views) return;
+    settleViewsAhead(s);
+    recycleUnwanted(v, composable ? s.shownRowsNumber : 0, views);
+    v.made = composable;
+    v.rowsNumber = s.shownRowsNumber;
+    v.views = views;
+    if (!composable) {
+        for (PreparedFrame& f : v.frames) v.spares.push_back(std::move(f.frame));
+        v.frames.clear();
+        return;
+    }
+
+    auto orders = std::make_shared<std::vector<Order>>();
+    for (const FrameKey& key : views) {
+        const bool kept = (s.shown.frame && s.shown.frame.key == key) ||
+                          std::any_of(v.frames.begin(), v.frames.end(), [&](const PreparedFrame& f) { return f.key == key; });
+        StretchSource source;
+        if (kept || !rowsAsStretchSource(s.shown, key.rotated, source)) continue;
+        orders->push_back(Order{source, key, spareOfSize(v, key.clientWidth, key.clientHeight)});
+    }
+    // One surface is kept for each view at most.
+    if (v.spares.size() + v.frames.size() > views.size()) v.spares.clear();
+    if (orders->empty()) return;
+    const int width = s.shown.width, height = s.shown.height;
+    v.posted = true;
+    v.ordered = orders->size();
+    v.composed.clear();
+    v.worker.post([&v, orders, width, height] {
+        for (Order& o : *orders) {
+            PreparedFrame made = composeFrameAhead(o.source, width, height, o.key, std::move(o.into), &v.cancel);
+            if (!made) return;
+            v.composed.push_back(std::move(made));
+        }
+    });
+}
+
+bool takeViewAhead(ViewerState& s) {
+    ViewsAhead& v = s.views;
+    if (v.posted || v.rowsNumber != s.shownRowsNumber) return false;
+    for (PreparedFrame& f : v.frames) {
+        if (!takeFrameMadeAhead(s, f)) continue;
+        std::erase_if(v.frames, [](const PreparedFrame& kept) { return !kept; });
+        return true;
+    }
+    return false;
+}
+
+}  // namespace glimmora

@@ -1,0 +1,22 @@
+#pragma once
+// The shown photo's frames for Rotate and Fill Screen, made on the views worker once the frame is
+// on screen (base/views_ahead.h). A frame made ahead stands for a composition only for the very
+// rows and view it was made for; it is then byte for byte the one the window's thread composes.
+#include "base/viewer_state.h"
+
+namespace glimmora {
+
+// Once the frame is on screen: unless they are made already, starts composing the shown photo's
+// frames for the view Rotate gives and the one Fill Screen gives, but for a view the photo keeps a
+// frame of. Nothing for a zoom, a quarter turn, or rows other than a whole decode.
+void startViewsAhead(ViewerState& state);
+
+// Before anything may change or free the shown rows (every reload, Tintor, the end): stops the job
+// at its next band of rows and waits for it; the frames it finished are kept for the composition.
+void settleViewsAhead(ViewerState& state);
+
+// Called by the composition after settleViewsAhead: a frame made ahead of the rows shown for the
+// view now becomes the frame, and says so.
+bool takeViewAhead(ViewerState& state);
+
+}  // namespace glimmora
