@@ -61,8 +61,10 @@ void settleViewsAhead(ViewerState& s) {
     v.composed.clear();
 }
 
-void startViewsAhead(ViewerState& s) {
+void startViewsAhead(ViewerState& s, WindowSystem& ws) {
     ViewsAhead& v = s.views;
+    // A repaint is on its way, for a view that may differ: it calls again.
+    if (s.reloadPending) return;
     const bool composable = !s.view.zoom.active() && !s.view.fullSizeView && s.view.quarterTurns == 0 &&
                             s.shown.hasWholeDecode() && s.shown.notShown.empty() && s.window.frameKeyed;
     const std::array<FrameKey, 2> views = composable ? viewsOneCommandAway(s) : std::array<FrameKey, 2>{};
@@ -78,17 +80,27 @@ void startViewsAhead(ViewerState& s) {
         return;
     }
 
-    auto orders = std::make_shared<std::vector<Order>>();
+    std::vector<std::pair<FrameKey, StretchSource>> wanted;
     for (const FrameKey& key : views) {
         const bool kept = (s.shown.frame && s.shown.frame.key == key) ||
                           std::any_of(v.frames.begin(), v.frames.end(), [&](const PreparedFrame& f) { return f.key == key; });
         StretchSource source;
-        if (kept || !rowsAsStretchSource(s.shown, key.rotated, source)) continue;
-        orders->push_back(Order{source, key, spareOfSize(v, key.clientWidth, key.clientHeight)});
+        if (!kept && rowsAsStretchSource(s.shown, key.rotated, source)) wanted.emplace_back(key, source);
     }
     // One surface is kept for each view at most.
-    if (v.spares.size() + v.frames.size() > views.size()) v.spares.clear();
-    if (orders->empty()) return;
+    while (v.spares.size() + v.frames.size() > views.size()) v.spares.pop_back();
+    if (wanted.empty()) return;
+    // Asked under the worker's own lock: either the job ahead ends after this and wakes the window,
+    // or it has ended and the frames are started now.
+    const WindowHandle window = s.window.handle;
+    if (s.ahead.worker.callWhenIdle([&ws, window] { ws.postWake(window); })) {
+        v.made = false;
+        return;
+    }
+
+    auto orders = std::make_shared<std::vector<Order>>();
+    for (auto& [key, source] : wanted)
+        orders->push_back(Order{source, key, spareOfSize(v, key.clientWidth, key.clientHeight)});
     const int width = s.shown.width, height = s.shown.height;
     v.posted = true;
     v.ordered = orders->size();

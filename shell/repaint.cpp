@@ -150,8 +150,10 @@ LoadOutcome loadCurrentPhoto(ViewerState& s, WindowSystem& ws) {
 
 void decodeMayHaveEnded(ViewerState& s, WindowSystem& ws, bool woken) {
     if (!waitingForDecode(s)) {
-        // The wake of a decode no longer waited for (the user stepped on) asks for nothing.
+        // The wake of a decode no longer waited for (the user stepped on) asks for nothing; that of
+        // the photo ahead lets the views worker start.
         if (!woken) ws.killTimer(s.window.handle, kDecodeTimer);
+        else startViewsAhead(s, ws);
         return;
     }
     // The shown decode's wake comes from its job's last moments: its worker is about to say it is
@@ -241,7 +243,7 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
     // The frame is on screen: the worker may take the next photo, and its frame, meanwhile.
     startDecodeAhead(s, stepFrameMaker(s));
     // And the views worker Rotate's and Fill Screen's frames of this photo.
-    startViewsAhead(s);
+    startViewsAhead(s, ws);
     updateFrameNotes(s, ws);
 }
 

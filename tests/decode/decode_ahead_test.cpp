@@ -268,9 +268,15 @@ TEST(DecodeAhead, AStepToAPhotoHalfDecodedFinishesThatDecode) {
     repaint(v);
     EXPECT_TRUE(near(centre(v), kBlue));
     EXPECT_EQ(v.ahead(), "d.jpg");
-    // d's decode, which nobody waits for, wakes no one.
+    // Nobody waits for d: its end wakes the window only for the views worker, which waits for the
+    // decode ahead and starts then, with no repaint.
+    EXPECT_FALSE(v.s->views.posted);
     v.s->ahead.worker.wait();
     EXPECT_TRUE(v.s->ahead.photo.hasWholeDecode());
+    EXPECT_EQ(v.ws.wakesPosted.exchange(0), 1);
+    v.send(Msg::Wake);
+    EXPECT_TRUE(v.s->views.posted);
+    EXPECT_FALSE(v.ws.paintPending);
     EXPECT_EQ(v.ws.wakesPosted, 0);
 }
 
