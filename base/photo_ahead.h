@@ -39,6 +39,7 @@ struct PhotoAhead {
     // --- Read by the job ---
     std::string path;          // where the job reads it: always an absolute path
     std::atomic<bool> cancel{false};  // the window's thread gives the photo up: the job stops soon
+    std::atomic<float> progress{-1.0f};  // as ShownDecode's: the bar while the window waits for it
     std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
     // Composes the photo's frame for the view a step will lead to, from a copy of that view.
     std::function<void(DecodedPhoto&)> prepareFrame;

@@ -26,6 +26,9 @@ struct ShownDecode {
     // --- Read by the job ---
     std::atomic<bool> cancel{false};  // the window's thread gives the photo up: the job stops soon
     std::uint64_t budget = 0;         // the memory the decode may take
+    // Written by the job as it goes, read by the window's thread for its progress bar: below 0
+    // while the decoder has said nothing (some libraries decode in one call).
+    std::atomic<float> progress{-1.0f};
 
     // --- The job's, until the worker has ended it ---
     DecodedPhoto photo;  // the bytes read by the load; the rows once decoded

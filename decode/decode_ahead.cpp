@@ -25,7 +25,8 @@ void decodeAheadPhoto(PhotoAhead& a) {
     // decoded ahead.
     const std::uint64_t budget = photoMemoryBudget(os::availableMemory() + a.spareRows.size());
     if (budget > photo.fileSize &&
-        decodePhoto(photo, budget - photo.fileSize, std::move(a.spareRows), &a.cancel).outcome == LoadOutcome::Loaded) {
+        decodePhoto(photo, budget - photo.fileSize, std::move(a.spareRows), &a.cancel, &a.progress).outcome ==
+            LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
         if (a.prepareFrame && !a.cancel.load()) a.prepareFrame(photo);
@@ -90,6 +91,7 @@ void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame, PageB
     a.spareHeight = spareWanted ? s.window.clientHeight() : 0;
     a.prepareFrame = std::move(prepareFrame);
     a.cancel.store(false);
+    a.progress.store(-1.0f);
     a.photo = {};
     a.colourEngine = viewerColourEngine(s.colour);
     a.active = true;

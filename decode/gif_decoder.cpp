@@ -158,6 +158,7 @@ DecodeOutcome decodeGif(const DecodeRequest& request, LibraryDecode& out) {
         for (int x = 0; x < last; ++x) std::memcpy(row + std::size_t(x) * 3, &words[line[std::size_t(x)]], 4);
         std::memcpy(row + std::size_t(last) * 3, colours[line[std::size_t(last)]].data(), 3);
         ++rowsDone;
+        reportProgress(request.progress, double(rowsDone) / double(order.size()));
     }
     return DecodeOutcome::Decoded;
 }

@@ -61,10 +61,12 @@ void countWarning(j_common_ptr info, int level) {
 
 void printNothing(j_common_ptr) {}
 
-// The library's progress hook and what it checks: the caller's wish to stop, when it has one.
+// The library's progress hook and what it checks: the caller's wish to stop, when it has one;
+// and where it tells how far the decode has come.
 struct Progress {
     jpeg_progress_mgr pub;  // first, so that the library's pointer to it is a pointer to the whole
     const std::function<bool()>* givenUp;
+    std::atomic<float>* done;
 };
 
 // Called by the library between its steps on the input and at every call for rows;
@@ -72,6 +74,11 @@ struct Progress {
 void limitScans(j_common_ptr info) {
     const Progress& progress = *reinterpret_cast<const Progress*>(info->progress);
     if (*progress.givenUp && (*progress.givenUp)()) fail(info, kCancelled);
+    // The passes the library makes over the picture: the scans read, then the rows made.
+    const jpeg_progress_mgr& p = progress.pub;
+    if (progress.done && p.total_passes > 0 && p.pass_limit > 0)
+        progress.done->store(float((p.completed_passes + double(p.pass_counter) / double(p.pass_limit)) / p.total_passes),
+                             std::memory_order_relaxed);
     if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kScanLimit)
         fail(info, kTooManyScans);
 }
@@ -84,7 +91,7 @@ struct JpegReader {
     Progress progress{};
     jpeg_decompress_struct info{};
 
-    explicit JpegReader(const std::function<bool()>& givenUp) {
+    JpegReader(const std::function<bool()>& givenUp, std::atomic<float>* done) {
         jpeg_std_error(&errors.pub);
         errors.pub.error_exit = exitOnError;
         errors.pub.emit_message = countWarning;
@@ -92,6 +99,7 @@ struct JpegReader {
         info.err = &errors.pub;
         progress.pub.progress_monitor = limitScans;
         progress.givenUp = &givenUp;
+        progress.done = done;
     }
     JpegReader(const JpegReader&) = delete;
     JpegReader& operator=(const JpegReader&) = delete;
@@ -164,8 +172,8 @@ std::string failureText(const JpegReader& r, int status) {
 }  // namespace
 
 bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageBuffer spare, DecodedPhoto& out,
-                std::string* failure, const std::function<bool()>& givenUp, bool* tooBig) {
-    JpegReader reader(givenUp);
+                std::string* failure, const std::function<bool()>& givenUp, bool* tooBig, std::atomic<float>* progress) {
+    JpegReader reader(givenUp, progress);
     if (tooBig) *tooBig = false;
     auto fail = [&](int status) {
         if (failure) *failure = failureText(reader, status);
@@ -222,6 +230,8 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageB
             std::memset(out.pixels.data() + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
     }
     if (status != 0) return fail(status);
+    // The hook last spoke before the last rows.
+    if (reader.progress.done) reader.progress.done->store(1.0f, std::memory_order_relaxed);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding a JPEG held in memory into the viewer's pixel rows through libjpeg-turbo's libjpeg
 // interface, whose error handler tells a fatal error from a warning at every step.
+#include <atomic>
 #include <functional>
 #include <cstdint>
 #include <span>
@@ -28,7 +29,9 @@ namespace glimmora {
 // longer wanted.
 // `tooBig`, when given, is set when the failure is the refusal of a photo too big (the viewer goes
 // on past it) rather than a stream that cannot be decoded.
+// `progress`, when given, follows the library's passes over the picture, from 0 to 1.
 bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageBuffer spare, DecodedPhoto& out,
-                std::string* failure = nullptr, const std::function<bool()>& givenUp = {}, bool* tooBig = nullptr);
+                std::string* failure = nullptr, const std::function<bool()>& givenUp = {}, bool* tooBig = nullptr,
+                std::atomic<float>* progress = nullptr);
 
 }  // namespace glimmora

@@ -29,14 +29,14 @@ LoadResult refused(DecodedPhoto& photo, LoadOutcome outcome, std::string failure
 }
 
 LoadResult decodeJpegKind(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare,
-                          const std::atomic<bool>* cancel) {
+                          const std::atomic<bool>* cancel, std::atomic<float>* progress) {
     // The caption reads the JPEG's own bytes, whatever becomes of the decode.
     photo.exifPlace = ExifPlace::JpegBytes;
     std::string failure;
     bool tooBig = false;
     std::function<bool()> givenUp;
     if (cancel) givenUp = [cancel] { return cancel->load(std::memory_order_relaxed); };
-    if (!decodeJpeg(photo.bytes(), budget, std::move(spare), photo, &failure, givenUp, &tooBig)) {
+    if (!decodeJpeg(photo.bytes(), budget, std::move(spare), photo, &failure, givenUp, &tooBig, progress)) {
         if (cancel && cancel->load()) return refused(photo, LoadOutcome::NotShown, "given up");
         if (tooBig) return refused(photo, LoadOutcome::TooBig, tooBigText(failure));
         return refused(photo, LoadOutcome::Ending, std::move(failure));
@@ -65,13 +65,13 @@ LoadResult readBitmapKind(DecodedPhoto& photo, std::uint64_t budget) {
 }
 
 LoadResult decodeLibraryKind(PhotoKind kind, DecodedPhoto& photo, std::uint64_t budget,
-                             const std::atomic<bool>* cancel) {
+                             const std::atomic<bool>* cancel, std::atomic<float>* progress) {
     const PhotoDecoder* decoder = decoderFor(kind);
     if (!decoder)
         return refused(photo, LoadOutcome::NotShown,
                        std::string("This Glimmora does not read ") + photoKindName(kind) + " files.");
     LibraryDecode decoded;
-    switch (decoder->decode(DecodeRequest{photo.bytes(), budget, cancel}, decoded)) {
+    switch (decoder->decode(DecodeRequest{photo.bytes(), budget, cancel, progress}, decoded)) {
     case DecodeOutcome::Decoded:
         break;
     case DecodeOutcome::TooBig:
@@ -97,9 +97,10 @@ LoadResult decodeLibraryKind(PhotoKind kind, DecodedPhoto& photo, std::uint64_t 
 
 }  // namespace
 
-LoadResult decodePhoto(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare, const std::atomic<bool>* cancel) {
+LoadResult decodePhoto(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare, const std::atomic<bool>* cancel,
+                       std::atomic<float>* progress) {
     const PhotoKind kind = sniffPhoto(photo.bytes());
-    if (kind == PhotoKind::Jpeg) return decodeJpegKind(photo, budget, std::move(spare), cancel);
+    if (kind == PhotoKind::Jpeg) return decodeJpegKind(photo, budget, std::move(spare), cancel, progress);
     spare.release();
     switch (kind) {
     case PhotoKind::Jpeg:
@@ -115,7 +116,7 @@ LoadResult decodePhoto(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spa
     case PhotoKind::Heif:
     case PhotoKind::Avif:
     case PhotoKind::Jxl:
-        return decodeLibraryKind(kind, photo, budget, cancel);
+        return decodeLibraryKind(kind, photo, budget, cancel, progress);
     }
     return refused(photo, LoadOutcome::NotShown, kNotAPhotoText);
 }

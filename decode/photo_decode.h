@@ -37,6 +37,6 @@ extern const char* const kNotAPhotoText;
 // lend a JPEG its pages. `cancel`, when given, stops the decode soon after it is raised (the photo
 // ahead given up): NotShown. Any outcome but Loaded leaves no rows.
 LoadResult decodePhoto(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare,
-                       const std::atomic<bool>* cancel = nullptr);
+                       const std::atomic<bool>* cancel = nullptr, std::atomic<float>* progress = nullptr);
 
 }  // namespace glimmora

@@ -57,6 +57,7 @@ struct DecodeRequest {
     std::span<const std::uint8_t> bytes;  // the whole file; every read stays inside it
     std::uint64_t budget = 0;             // bytes the shown photo may take (photo_budget.h)
     const std::atomic<bool>* cancel = nullptr;  // checked between rows or frames
+    std::atomic<float>* progress = nullptr;     // set to the fraction done, where the rows come in order
 };
 
 using DecodeFunction = DecodeOutcome (*)(const DecodeRequest& request, LibraryDecode& out);

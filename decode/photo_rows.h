@@ -51,6 +51,11 @@ inline bool isCancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
+// How far the decode has come, 0 to 1, for the window's progress bar; nothing when not asked.
+inline void reportProgress(std::atomic<float>* progress, double fraction) {
+    if (progress) progress->store(float(fraction), std::memory_order_relaxed);
+}
+
 // Ends a decode: sets the reason and gives `outcome` back. A failed decode holds no rows.
 DecodeOutcome failDecode(LibraryDecode& out, DecodeOutcome outcome, std::string reason);
 

@@ -138,7 +138,7 @@ void takeExif(PngReader& r, png_infop info, LibraryDecode& out) {
 // `target`. 0; 1 on a library error; 2 when cancelled. r.rowsDone counts the rows of the last
 // pass written.
 int readRows(PngReader& r, const PngLayout& layout, std::uint8_t* target, std::size_t stride, LibraryDecode* composite,
-             const std::atomic<bool>* cancel) {
+             const std::atomic<bool>* cancel, std::atomic<float>* progress) {
     if (setjmp(png_jmpbuf(r.png))) return 1;
     const int passes = png_set_interlace_handling(r.png);
     for (int pass = 0; pass < passes; ++pass) {
@@ -148,6 +148,7 @@ int readRows(PngReader& r, const PngLayout& layout, std::uint8_t* target, std::s
             png_read_row(r.png, target + std::size_t(y) * stride, nullptr);
             if (composite) writeOverBorder(target, Channels::Bgr, false, rowOf(*composite, int(y)), layout.width);
             r.rowsDone = int(y) + 1;
+            reportProgress(progress, (pass + double(y + 1) / layout.height) / passes);
         }
     }
     return 0;
@@ -195,7 +196,7 @@ DecodeOutcome decodePng(const DecodeRequest& request, LibraryDecode& out) {
     }
     // Without seven passes, alpha rows are composited one by one through a single row.
     const bool rowByRow = layout.alpha && !layout.interlaced;
-    const int status = readRows(r, layout, target, stride, rowByRow ? &out : nullptr, request.cancel);
+    const int status = readRows(r, layout, target, stride, rowByRow ? &out : nullptr, request.cancel, request.progress);
     if (status == 0 && layout.alpha && layout.interlaced)
         for (png_uint_32 y = 0; y < layout.height; ++y)
             writeOverBorder(target + std::size_t(y) * stride, Channels::Bgr, false, rowOf(out, int(y)), layout.width);

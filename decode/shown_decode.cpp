@@ -35,6 +35,7 @@ void startShownDecode(ViewerState& s, WindowSystem& ws, DecodeLeft left) {
     d.active = true;
     d.awaitingAhead = false;
     d.cancel.store(false);
+    d.progress.store(-1.0f);
     d.budget = left.budget;
     d.spare = std::move(left.spare);
     d.photo = std::move(s.shown);
@@ -42,7 +43,7 @@ void startShownDecode(ViewerState& s, WindowSystem& ws, DecodeLeft left) {
     showNoPhotoYet(s);
     const WindowHandle window = s.window.handle;
     d.worker.post([&d, &ws, window] {
-        LoadResult result = decodePhoto(d.photo, d.budget, std::move(d.spare), &d.cancel);
+        LoadResult result = decodePhoto(d.photo, d.budget, std::move(d.spare), &d.cancel, &d.progress);
         d.outcome = result.outcome;
         d.failure = std::move(result.failure);
         d.partial = std::move(result.partial);

@@ -163,6 +163,7 @@ DecodeOutcome decodeTiff(const DecodeRequest& request, LibraryDecode& out) {
             else
                 writeOverBorder(source, Channels::Rgb, true, rowOf(out, int(y + i)), width);
         }
+        reportProgress(request.progress, double(y + rows) / height);
     }
     return DecodeOutcome::Decoded;
 }

@@ -124,14 +124,20 @@ bool decodeWaitedForEnded(ViewerState& s) {
     return s.ahead.worker.waitFor(0);
 }
 
-// Over the empty frame while the photo decodes: its name and that it is on its way. Either job
-// wakes the window when it ends. The shown decode's wake comes from its job's last moments, which
-// the wake waits for only so long: its timer looks now and then as well. The photo ahead's wake
-// comes once its worker is done, and needs no timer.
+// The note naming the photo decoded, with a bar of how far its decode has come once its decoder
+// says (below 0 while it has said nothing).
+void setDecodingNote(ViewerState& s, WindowSystem& ws) {
+    const float progress = (s.decoding.active ? s.decoding.progress : s.ahead.progress).load(std::memory_order_relaxed);
+    setFrameNote(s, ws, {std::string(s.list.currentName()), kDecodingText, NotePlace::Centre, progress});
+}
+
+// Over the empty frame while the photo decodes: its name, that it is on its way, and a bar of how
+// far it has come. Either job wakes the window when it ends. The shown decode's wake comes from
+// its job's last moments, which the wake waits for only so long; the photo ahead's comes once its
+// worker is done. The timer moves the bar, and looks for the shown decode's end as well.
 void showDecodingNote(ViewerState& s, WindowSystem& ws) {
-    setFrameNote(s, ws, {std::string(s.list.currentName()), kDecodingText, NotePlace::Centre, -1.0f});
-    if (s.decoding.active) ws.setTimer(s.window.handle, kDecodeTimer, kDecodeTimerMilliseconds);
-    else ws.killTimer(s.window.handle, kDecodeTimer);
+    setDecodingNote(s, ws);
+    ws.setTimer(s.window.handle, kDecodeTimer, kDecodeTimerMilliseconds);
 }
 
 void endDecodingNote(ViewerState& s, WindowSystem& ws) {
@@ -161,6 +167,7 @@ void decodeMayHaveEnded(ViewerState& s, WindowSystem& ws, bool woken) {
     const bool ended = woken && s.decoding.active ? shownDecodeEnded(s, kDecodeWaitMilliseconds)
                                                   : decodeWaitedForEnded(s);
     if (ended) ws.invalidate(s.window.handle);
+    else if (s.window.note.secondLine == kDecodingText) setDecodingNote(s, ws);
 }
 
 void paintMainWindow(ViewerState& s, WindowSystem& ws) {

@@ -257,10 +257,10 @@ TEST(DecodeAhead, AStepToAPhotoHalfDecodedFinishesThatDecode) {
     EXPECT_TRUE(v.s->ahead.worker.busy());
     EXPECT_FALSE(v.s->ahead.photo.pixels);
     v.step(Key::Right);
-    // The step waits for the worker's decode without blocking the window and without a timer; run
+    // The step waits for the worker's decode without blocking the window (its timer only moves the bar); run
     // to its end, it wakes the window, which takes it, and d is posted next.
     EXPECT_TRUE(v.s->decoding.awaitingAhead);
-    EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 0u);
+    EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 1u);  // only the bar's: the job's end wakes the window
     EXPECT_EQ(v.ws.wakesPosted, 0);
     v.s->ahead.worker.wait();
     EXPECT_EQ(v.ws.wakesPosted.exchange(0), 1);
@@ -401,7 +401,7 @@ TEST(StartPhoto, TheFirstPaintTakesThePhotoDecodedAtStartWhenItsBytesAreTheSame)
             EXPECT_EQ(ws.shownPixel(ws.shownWidth / 2, ws.shownHeight / 2), kBorderColour);
             EXPECT_EQ(ws.note.firstLine, "b.jpg");
             EXPECT_EQ(ws.note.secondLine, kDecodingText);
-            EXPECT_EQ(ws.timers.count(kDecodeTimer), 0u);
+            EXPECT_EQ(ws.timers.count(kDecodeTimer), 1u);  // the bar's
             EXPECT_EQ(ws.wakesPosted, 0);
             s->ahead.worker.wait();
             decodedAtStart = s->ahead.photo.pixels.data();

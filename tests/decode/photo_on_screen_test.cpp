@@ -3,17 +3,20 @@
 // Tintor and the caption act only on a photo that is shown; a photo too big for the memory is
 // passed for the next one; decode-ahead and the reuse of a decode serve every kind.
 #include <gtest/gtest.h>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/os.h"
+#include "decode/photo_decode.h"
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
 #include "photolist/folder_scan.h"
@@ -318,6 +321,36 @@ TEST(EveryKind, IsDecodedAheadAndItsDecodeReused) {
 }
 
 // A bitmap's rows are its whole decode too: a reload of the same bytes takes them.
+// The decode tells the window's progress bar how far it has come where the rows come in order
+// (every pass of a progressive JPEG or an interlaced PNG counted), up to the whole picture; a
+// library that decodes in one call says nothing, and no bar is drawn for it.
+TEST(EveryKind, TheDecodeTellsHowFarItHasCome) {
+    const struct {
+        const char* fixture;
+        bool tells;
+    } cases[] = {
+        {"decode/baseline_420.jpg", true}, {"decode/progressive_444.jpg", true}, {"png_rgb8.png", true},
+        {"png_interlaced.png", true},      {"gif_interlaced.gif", true},         {"tiff_lzw.tif", true},
+        {"tiff_tiled.tif", true},          {"webp_lossy.webp", false},           {"heic_8bit.heic", false},
+        {"jxl_lossy.jxl", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const Bytes bytes = bytesOf(KindCase{"", c.fixture, 0, 0});
+        DecodedPhoto photo;
+        photo.fileBytes = PageBuffer::allocate(bytes.size());
+        ASSERT_TRUE(photo.fileBytes);
+        std::copy(bytes.begin(), bytes.end(), photo.fileBytes.data());
+        photo.fileSize = std::uint32_t(bytes.size());
+        std::atomic<float> progress{-1.0f};
+        ASSERT_EQ(decodePhoto(photo, std::uint64_t(256) << 20, {}, nullptr, &progress).outcome, LoadOutcome::Loaded);
+        if (c.tells)
+            EXPECT_FLOAT_EQ(progress.load(), 1.0f);
+        else
+            EXPECT_EQ(progress.load(), -1.0f);
+    }
+}
+
 TEST(EveryKind, ABitmapsRowsAreReused) {
     PhotoViewer v;
     ViewerState& s = v.s();

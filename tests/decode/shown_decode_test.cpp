@@ -112,8 +112,15 @@ TEST(ShownDecode, ALongDecodeShowsTheEmptyFrameNamingThePhotoAndThenThePhoto) {
         EXPECT_EQ(v.s->decoding.worker.busy(), !c.ahead);  // the photo ahead is not decoded again
         EXPECT_EQ(v.centre(), kBorderColour);
         EXPECT_TRUE(v.decodingNote(c.name));
-        // Only the photo's own decode keeps a timer: a look now and then beside its wake.
-        EXPECT_EQ(v.ws.timers.count(kDecodeTimer), c.ahead ? 0u : 1u);
+        // A timer moves the bar (and looks for the photo's own decode's end beside its wake): no bar
+        // before the decoder has said how far it has come, then the fraction it says.
+        EXPECT_EQ(v.ws.timers.count(kDecodeTimer), 1u);
+        EXPECT_LT(v.ws.note.progress, 0.0f);
+        (c.ahead ? v.s->ahead.progress : v.s->decoding.progress).store(0.25f);
+        v.send(Msg::Timer, kDecodeTimer);
+        EXPECT_TRUE(v.decodingNote(c.name));
+        EXPECT_EQ(v.ws.note.progress, 0.25f);
+        EXPECT_TRUE(worker.busy());
         EXPECT_EQ(v.s->captionText[0], '\0');
         // A repaint meanwhile (the window uncovered) presents the same frame and waits on.
         const int presents = v.ws.presentCount;

@@ -23,6 +23,8 @@ EXIF = bytes([1] + [0] * 12)
 BORDER = (64, 64, 64)
 # The middle of the screen, where the note naming the photo is drawn.
 NOTE_BOX = (WIDTH // 2 - 150, HEIGHT // 2 - 40, WIDTH // 2 + 150, HEIGHT // 2 + 40)
+# The whole note, its progress bar under the text included.
+WHOLE_NOTE = (WIDTH // 2 - 250, HEIGHT // 2 - 80, WIDTH // 2 + 250, HEIGHT // 2 + 80)
 
 
 def note_shown(im):
@@ -96,9 +98,17 @@ def case_progress_note_shows_soon_after_a_long_decode_starts(program):
             while probe.white_in(NOTE_BOX) < 3 and time.monotonic() - start < 30:
                 pass
             elapsed = time.monotonic() - start
-            probe.close()
             print(f"the note showed {elapsed * 1000:.0f} ms after End")
             check(elapsed <= BOUND, f"the note showed in {elapsed:.2f} s (at most {BOUND})")
+            # Its bar fills as the rows come: more of the note turns white while the decode runs.
+            first = probe.white_in(WHOLE_NOTE, step=1)
+            grown = first
+            while grown < first + 20 and probe.white_in(NOTE_BOX) >= 3 and time.monotonic() - start < 60:
+                time.sleep(0.05)
+                grown = max(grown, probe.white_in(WHOLE_NOTE, step=1))
+            probe.close()
+            print(f"white in the note: {first} at first, {grown} later")
+            check(grown >= first + 20, "the note's progress bar filled as the photo decoded")
             v.wait_screen(note_shown, what="the note naming the photo being decoded")
             # The photo itself follows: flat grey 128 over the whole screen, and no note.
             v.wait_screen(lambda im: im.all_near((128, 128, 128), tol=3, box=(300, 100, WIDTH - 300, HEIGHT - 100)),
