@@ -26,6 +26,7 @@ struct ViewsAhead {
     std::vector<PreparedFrame> frames;  // collected: each for one of those views
     std::vector<Surface> spares;        // surfaces of frames no longer wanted, for the next job
     std::size_t ordered = 0;            // frames the last job was asked for
+    bool wakeAsked = false;             // the end of the photo ahead's job is to wake the window
 
     // --- Read by the job ---
     std::atomic<bool> cancel{false};  // the rows are about to change: the job stops at its next band

@@ -17,6 +17,7 @@
 #include "bench/bench_support.h"
 #include "controls/keys.h"
 #include "controls/menu_bar.h"
+#include "display/views_ahead.h"
 #include "shell/repaint.h"
 
 namespace glimmora::bench {
@@ -104,7 +105,14 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
         againstBusy.push_back(millisecondsOf(paint));
         s.ahead.worker.wait();
         against.push_back(millisecondsOf([&] { key(Key::End); }));  // a jump: decoded here
-        s.ahead.worker.wait();
+        // The work ahead done, as a second after the frame appeared: the photo ahead, then (on the
+        // wake its end posts) the frames of the views one command away.
+        const auto workAheadDone = [&] {
+            s.ahead.worker.wait();
+            startViewsAhead(s, ws);
+            s.views.worker.wait();
+        };
+        workAheadDone();
 
         rotate.push_back(millisecondsOf([&] {
             rotateCommand(s, ws);
@@ -114,6 +122,7 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
             rotateCommand(s, ws);
             paint();
         }));
+        workAheadDone();
         fill.push_back(millisecondsOf([&] {
             fillScreenCommand(s, ws);
             paint();
@@ -134,9 +143,9 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
     std::printf("  (medians of %d interleaved rounds; ratios to the bare decode of the same rounds)\n", kRounds);
     std::printf("  %-46s %7.1f ms\n", "bare decode (TurboJPEG, from memory)", decodeMs);
     line("step to the photo decoded ahead", median(step), decodeMs, "goal <= 0.12 x");
-    line("Rotate (read, compare, compose turned)", median(rotate), decodeMs, "goal <= 0.15 x");
+    line("Rotate (read, compare, the frame made ahead)", median(rotate), decodeMs, "goal <= 0.15 x");
     line("Rotate back (read, compare, its kept frame)", median(unrotate), decodeMs, "goal <= 0.15 x");
-    line("Fill Screen", median(fill), decodeMs, "goal <= 0.25 x");
+    line("Fill Screen (read, compare, the frame made ahead)", median(fill), decodeMs, "goal <= 0.12 x");
     line("Ctrl+Up pan step", median(pan), decodeMs, "goal <= 0.25 x");
     line("a jump to a photo not ahead (End)", median(against), decodeMs, "a decode here");
     line("a step back while the worker decodes", median(againstBusy), decodeMs, "the photo behind, goal <= 0.12 x");

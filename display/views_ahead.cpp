@@ -93,7 +93,8 @@ void startViewsAhead(ViewerState& s, WindowSystem& ws) {
     // Asked under the worker's own lock: either the job ahead ends after this and wakes the window,
     // or it has ended and the frames are started now.
     const WindowHandle window = s.window.handle;
-    if (s.ahead.worker.callWhenIdle([&ws, window] { ws.postWake(window); })) {
+    v.wakeAsked = s.ahead.worker.callWhenIdle([&ws, window] { ws.postWake(window); });
+    if (v.wakeAsked) {
         v.made = false;
         return;
     }
@@ -112,6 +113,12 @@ void startViewsAhead(ViewerState& s, WindowSystem& ws) {
             v.composed.push_back(std::move(made));
         }
     });
+}
+
+void dropViewsAhead(ViewerState& s) {
+    settleViewsAhead(s);
+    if (s.views.wakeAsked && !s.decoding.awaitingAhead) s.ahead.worker.callWhenIdle({});
+    s.views.wakeAsked = false;
 }
 
 bool takeViewAhead(ViewerState& s) {

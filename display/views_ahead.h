@@ -18,6 +18,10 @@ void startViewsAhead(ViewerState& state, WindowSystem& ws);
 // at its next band of rows and waits for it; the frames it finished are kept for the composition.
 void settleViewsAhead(ViewerState& state);
 
+// At the end, while the window system is still there: settles the job and forgets the wake asked
+// of the photo ahead's job (unless the window now waits for that photo itself).
+void dropViewsAhead(ViewerState& state);
+
 // Called by the composition after settleViewsAhead: a frame made ahead of the rows shown for the
 // view now becomes the frame, and says so.
 bool takeViewAhead(ViewerState& state);

@@ -43,12 +43,12 @@ void startUp(ViewerState& s, WindowSystem& ws, WindowHandle window) {
 }
 
 void shutDown(ViewerState& s, WindowSystem& ws) {
-    // Either decode stops at its next rows.
+    // Either decode stops at its next rows; no job wakes the window any more.
+    dropViewsAhead(s);
     dropShownDecode(s);
     s.decoding.worker.stop();
     dropDecodeAhead(s);
     s.ahead.worker.stop();
-    settleViewsAhead(s);
     s.views.worker.stop();
     s.shown = {};
     s.window.fullImageSurface.release();

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/surface.h"
+#include "display/views_ahead.h"
 #include "shell/repaint.h"
 #include "shell/main_window.h"
 
@@ -42,6 +43,10 @@ Viewer::Viewer(int clientWidth, int clientHeight, const std::vector<PhotoFile>& 
 
 std::intptr_t Viewer::send(Msg message, std::uintptr_t wParam, std::intptr_t lParam) {
     return mainWindowProc(*s, ws, FakeWindowSystem::kMain, message, wParam, lParam);
+}
+
+Viewer::~Viewer() {
+    if (s) dropViewsAhead(*s);
 }
 
 void Viewer::paint() { paintMainWindow(*s, ws); }

@@ -27,6 +27,10 @@ struct Viewer {
     // `photos` written into a scratch folder that the list views, listed in that order; the first
     // is loaded by the first repaint.
     Viewer(int clientWidth, int clientHeight, const std::vector<PhotoFile>& photos);
+    // A wake still asked of a job is forgotten while the window system it names is still there.
+    ~Viewer();
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
 
     // The main window's procedure, as the window system calls it.
     std::intptr_t send(Msg message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
