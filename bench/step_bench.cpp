@@ -60,6 +60,9 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
     auto state = std::make_unique<ViewerState>();
     ViewerState& s = *state;
     NullWindowSystem ws;
+    // The shown photo's own decode runs on this thread: a decode left on its worker would wait for
+    // a wake, which this window system never delivers. The work ahead runs on its own threads.
+    s.decoding.worker.setMode(Worker::Mode::Inline);
     setUpForOnePhoto(s, Rect{0, 0, kScreenWidth, kScreenHeight});
     s.list.names.clear();
     for (int i = 0; i < kPhotos; ++i) s.list.names.push_back("p" + std::to_string(i) + ".jpg");
@@ -145,8 +148,8 @@ int runStepBench(const std::vector<unsigned char>& jpeg) {
     line("step to the photo decoded ahead", median(step), decodeMs, "goal <= 0.12 x");
     line("Rotate (read, compare, the frame made ahead)", median(rotate), decodeMs, "goal <= 0.15 x");
     line("Rotate back (read, compare, its kept frame)", median(unrotate), decodeMs, "goal <= 0.15 x");
-    line("Fill Screen (read, compare, the frame made ahead)", median(fill), decodeMs, "goal <= 0.12 x");
-    line("Ctrl+Up pan step", median(pan), decodeMs, "goal <= 0.25 x");
+    line("Fill Screen (read, compare, frame made ahead)", median(fill), decodeMs, "goal <= 0.12 x");
+    line("Ctrl+Up pan step", median(pan), decodeMs, "goal <= 0.12 x");
     line("a jump to a photo not ahead (End)", median(against), decodeMs, "a decode here");
     line("a step back while the worker decodes", median(againstBusy), decodeMs, "the photo behind, goal <= 0.12 x");
     std::printf("  %-46s %7.3f ms idle, %.3f ms with the worker decoding\n", "handling a key (no repaint)",
