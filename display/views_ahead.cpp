@@ -18,7 +18,7 @@ std::array<FrameKey, 2> viewsOneCommandAway(const ViewerState& s) {
 }
 
 // The frames collected for rows that are no longer shown or views no longer one command away
-// give their surfaces to the next job; a surface of another size goes.
+// give their surfaces to the next job.
 void recycleUnwanted(ViewsAhead& v, std::uint64_t rowsNumber, const std::array<FrameKey, 2>& views) {
     std::vector<PreparedFrame> kept;
     for (PreparedFrame& f : v.frames) {
