@@ -1,15 +1,17 @@
 // Times what the user sees after a command from the outside: Rotate, Fill Screen, a Ctrl+arrow
-// pan step, and a step to the next photo, from the click or key press (XTest) to the whole new
+// pan step, a step to the next photo, and the full-size view while the left button is held
+// mid-screen, from the click, key or button press (XTest) to the whole new
 // frame on screen. The screen is read the way the next-photo latency probe reads it: a full-height
 // column and a full-width row through the centre, polled about every millisecond; the frame counts
 // as shown from the first moment after which both strips stay within tolerance of their final state.
 //
-//   glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step -- COMMAND [ARGS...]
+//   glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step|full -- COMMAND [ARGS...]
 //
 // Each run starts COMMAND (its own process group), waits for its first frame to settle, then does
-// the command twice, a second apart (rotate and back, fill and back, one pan step down then up, or
-// Right then Left) and ends it. For pan, COMMAND must start in Fill Screen mode. Prints one line a
-// run, the medians, and the largest peak resident memory (VmHWM) of the runs.
+// the command twice, a second apart (rotate and back, fill and back, one pan step down then up,
+// Right then Left, or the button pressed and released) and ends it. For pan, COMMAND must start in
+// Fill Screen mode. Prints one line a run, the medians, and the largest peak resident memory
+// (VmHWM) of the runs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -142,11 +144,12 @@ int main(int argc, char** argv) {
         else return 2;
     }
     if (argc - optind < 3 || std::strcmp(argv[optind + 1], "--") != 0) {
-        std::fprintf(stderr, "usage: glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step -- COMMAND [ARGS...]\n");
+        std::fprintf(stderr,
+                     "usage: glimmora_action_latency [-r RUNS] [-s SCALE] rotate|fill|pan|step|full -- COMMAND [ARGS...]\n");
         return 2;
     }
     const std::string action = argv[optind];
-    if (action != "rotate" && action != "fill" && action != "pan" && action != "step") {
+    if (action != "rotate" && action != "fill" && action != "pan" && action != "step" && action != "full") {
         std::fprintf(stderr, "unknown action '%s'\n", action.c_str());
         return 2;
     }
@@ -181,7 +184,17 @@ int main(int argc, char** argv) {
         double a = -1, b = -1;
         if (open >= 0) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            if (action == "pan" || action == "step") {
+            if (action == "full") {
+                Clock::time_point t = Clock::now();
+                XTestFakeButtonEvent(sc.display, 1, True, CurrentTime);
+                XFlush(sc.display);
+                a = waitShown(sc, t);
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                t = Clock::now();
+                XTestFakeButtonEvent(sc.display, 1, False, CurrentTime);
+                XFlush(sc.display);
+                b = waitShown(sc, t);
+            } else if (action == "pan" || action == "step") {
                 const bool pan = action == "pan";
                 Clock::time_point t = Clock::now();
                 pressKey(sc, pan ? XK_Down : XK_Right, pan);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times a step to the next photo and back, Rotate, Fill Screen and a Ctrl+arrow pan step of a
-# 6000 x 4000 JPEG, and the peak memory of each run, on a private
-# 1920 x 1080 Xvfb display, next to the bare decode of the same photo:
+# Times a step to the next photo and back, Rotate, Fill Screen, a Ctrl+arrow pan step and the
+# full-size view (the left button held mid-screen) of a 6000 x 4000 JPEG, and the peak memory of
+# each run, on a private 1920 x 1080 Xvfb display, next to the bare decode of the same photo:
 #   bench/action_latency.sh BUILD_DIR PHOTO [RUNS]
 # BUILD_DIR is a build with the benchmark (glimmora_action_latency, built when the X11 and XTest
 # headers are there). PHOTO: any large JPEG, such as the latency kit's a.jpg.
@@ -20,7 +20,7 @@ mkdir -p "$work/fit" "$work/fill"
 printf '\001\000\000\000\000\000\000\000\000\000\000\000\000' >"$work/fit/Exif.dta"
 printf '\001\000\000\000\000\000\000\000\000\000\000\000\001' >"$work/fill/Exif.dta"
 viewer="$build/platform/qt/glimmora"
-for action in step rotate fill pan; do
+for action in step rotate fill pan full; do
   settings=$work/fit
   [ "$action" = pan ] && settings=$work/fill
   DISPLAY=$display "$build/bench/glimmora_action_latency" -r "$runs" "$action" -- \
