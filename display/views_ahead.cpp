@@ -70,15 +70,14 @@ void startViewsAhead(ViewerState& s, WindowSystem& ws) {
     const std::array<FrameKey, 2> views = composable ? viewsOneCommandAway(s) : std::array<FrameKey, 2>{};
     if (composable && v.made && v.rowsNumber == s.shownRowsNumber && v.views == views) return;
     settleViewsAhead(s);
+    // Not composable, no frame is for these views: every surface becomes a spare.
     recycleUnwanted(v, composable ? s.shownRowsNumber : 0, views);
+    // One surface is kept for each view at most.
+    while (v.spares.size() + v.frames.size() > views.size()) v.spares.pop_back();
     v.made = composable;
     v.rowsNumber = s.shownRowsNumber;
     v.views = views;
-    if (!composable) {
-        for (PreparedFrame& f : v.frames) v.spares.push_back(std::move(f.frame));
-        v.frames.clear();
-        return;
-    }
+    if (!composable) return;
 
     std::vector<std::pair<FrameKey, StretchSource>> wanted;
     for (const FrameKey& key : views) {
@@ -87,8 +86,6 @@ void startViewsAhead(ViewerState& s, WindowSystem& ws) {
         StretchSource source;
         if (!kept && rowsAsStretchSource(s.shown, key.rotated, source)) wanted.emplace_back(key, source);
     }
-    // One surface is kept for each view at most.
-    while (v.spares.size() + v.frames.size() > views.size()) v.spares.pop_back();
     if (wanted.empty()) return;
     // Asked under the worker's own lock: either the job ahead ends after this and wakes the window,
     // or it has ended and the frames are started now.
