@@ -52,9 +52,12 @@ struct Window {
     FrameKey windowShowsKey;
     Rect windowShowsDest;
     std::uint64_t windowShowsRows = 0;
-    Surface fullImageSurface;  // the photo at 100% as shown (quarter turns too), for the full-size view
-    // The last frame's photo-sized surface is owed: made from the shown rows when the full-size
-    // view first asks for it, so that a load that never needs it never touches its memory.
+    // The photo at 100% as shown, for the full-size view of a photo turned by quarters or of rows
+    // the stretch cannot read in place.
+    Surface fullImageSurface;
+    // The full-size view reads the shown rows: it copies one screen straight from them (or makes
+    // fullImageSurface from them when they cannot be read in place), so that a load never
+    // touches four bytes a pixel of the whole photo for it.
     bool fullImagePending = false;
     Strip strip;
     int wheelTurned = 0;  // the turn in one direction not yet a whole notch (kWheelNotch)

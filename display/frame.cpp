@@ -120,9 +120,8 @@ Surface prepareFirstFrame(Window& w) {
     return frame;
 }
 
-// The stretch reads the photo's rows in place where it can; the photo-sized surface of the
-// full-size view is then made only when that view first asks for it (fullImagePending), which
-// spares every load the first touch of four bytes a pixel.
+// The stretch reads the photo's rows in place where it can, and so does the full-size view
+// (fullImagePending): no load touches four bytes a pixel of the whole photo for it.
 void composeFrame(ViewerState& s, Surface spareFrame) {
     Window& w = s.window;
     // A new frame starts from what the window shows: where nothing is drawn, that stays.
@@ -135,8 +134,9 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         fills = borderFills(s.view.placement);
     }
     if (takePreparedFrame(s) || takeViewAhead(s)) {
-        // Made ahead for this very view; the photo-sized surface is owed as after any stretch.
+        // Made ahead for this very view, from rows the full-size view reads as after any stretch.
         keepSpareFrame(w, std::move(spareFrame));
+        w.fullImageSurface.release();
         w.fullImagePending = true;
         return;
     }
@@ -150,6 +150,7 @@ void composeFrame(ViewerState& s, Surface spareFrame) {
         source = surfaceSource(w.fullImageSurface);
     } else if (rowsAsStretchSource(s.shown, s.view.rotated, source)) {
         drawn = true;
+        w.fullImageSurface.release();
         w.fullImagePending = true;
         fresh = shiftShownFrame(s);
     } else {
@@ -203,17 +204,29 @@ void presentFrame(ViewerState& s, WindowSystem& ws) {
     if (s.view.fullSizeView) {
         w.windowShowsKeyed = false;
         w.windowHoldsFrame = false;
-        // The photo at 100%; the strip is not drawn over it.
-        if (w.fullImagePending) makeFullImageSurface(s, {});
-        if (w.fullImageSurface) {
-            const Surface& full = w.fullImageSurface;
-            copyFrom(w.windowSurface, full, s.view.fullViewX, s.view.fullViewY, kBorderColour);
-            // The surface holds the rows' own colours: what this copy put on the window is
-            // converted, each time, and the border colour around a small photo is not.
-            if (const ColourTransform* t = s.shown.colour.transform.get())
-                transformSurfaceArea(*t, w.windowSurface, -s.view.fullViewX, -s.view.fullViewY,
-                                     full.width - s.view.fullViewX, full.height - s.view.fullViewY, frameThreads());
+        // The photo at 100%; the strip is not drawn over it. Rows the stretch reads in place are
+        // copied one screen at a time, as a pan step reads them: a photo-sized surface would cost
+        // the first press four fresh bytes a pixel of the whole photo.
+        StretchSource rows;
+        int photoWidth = 0, photoHeight = 0;
+        if (w.fullImagePending && rowsAsStretchSource(s.shown, s.view.rotated, rows)) {
+            copyFromRows(w.windowSurface, rows, s.view.fullViewX, s.view.fullViewY, kBorderColour);
+            photoWidth = rows.width;
+            photoHeight = rows.height;
+        } else {
+            if (w.fullImagePending) makeFullImageSurface(s, {});
+            if (w.fullImageSurface) {
+                copyFrom(w.windowSurface, w.fullImageSurface, s.view.fullViewX, s.view.fullViewY, kBorderColour);
+                photoWidth = w.fullImageSurface.width;
+                photoHeight = w.fullImageSurface.height;
+            }
         }
+        // The copy holds the rows' own colours: what it put on the window is converted, each
+        // time, and the border colour around a small photo is not.
+        const ColourTransform* t = s.shown.colour.transform.get();
+        if (t && photoWidth > 0)
+            transformSurfaceArea(*t, w.windowSurface, -s.view.fullViewX, -s.view.fullViewY, photoWidth - s.view.fullViewX,
+                                 photoHeight - s.view.fullViewY, frameThreads());
     } else {
         if (w.frameSurface && !w.windowHoldsFrame) copyFrom(w.windowSurface, w.frameSurface, 0, 0, kBorderColour);
         w.windowHoldsFrame = bool(w.frameSurface);

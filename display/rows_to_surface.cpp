@@ -140,12 +140,14 @@ void convertRows(Surface& target, const RowConversion& c, int from, int to) {
                             int(target.strideBytes()), c.width, count);
         return;
     }
-    for (std::int64_t y = drawFrom; y < drawTo; ++y) {
-        std::uint32_t* line = target.row(int(y));
-        if (c.bits == 16) convert16(storedRow(y), line, c.width);
-        else if (c.bits == 32) convert32(storedRow(y), line, c.width);
-        else libyuv::RGB24ToARGB(storedRow(y), 0, reinterpret_cast<std::uint8_t*>(line), 0, c.width, 1);
-    }
+    for (std::int64_t y = drawFrom; y < drawTo; ++y) convertRow(storedRow(y), c.bits, target.row(int(y)), c.width);
+}
+
+void convertRow(const std::uint8_t* in, int bits, std::uint32_t* out, int width) {
+    if (bits == 16) convert16(in, out, width);
+    else if (bits == 32) convert32(in, out, width);
+    // libyuv's RGB24 is B, G, R in memory and its ARGB is B, G, R, A: the surface's word.
+    else if (bits == 24) libyuv::RGB24ToARGB(in, 0, reinterpret_cast<std::uint8_t*>(out), 0, width, 1);
 }
 
 bool convertRowsToSurface(Surface& target, std::span<const std::uint8_t> rows, const BitmapInfoHeader& header) {

@@ -31,6 +31,8 @@ struct RowConversion {
 // False, with `conversion` not drawable, for absent rows or a form other than those above.
 bool prepareRowConversion(const Surface& target, std::span<const std::uint8_t> rows, const BitmapInfoHeader& header,
                           RowConversion& conversion);
+// One stored row of `bits` a pixel (16, 24 or 32, as above) as `width` opaque surface pixels.
+void convertRow(const std::uint8_t* in, int bits, std::uint32_t* out, int width);
 // Writes surface rows [from, to): converted where stored rows reach, cleared to 0 elsewhere.
 void convertRows(Surface& target, const RowConversion& conversion, int from, int to);
 

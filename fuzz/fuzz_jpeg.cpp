@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < kCaptionFieldCount; ++i) s->settings.captionFields.flag(i) = 1;
 
     paintMainWindow(*s, ws);
-    // The full-size view makes the photo-sized surface from the rows shown.
+    // The full-size view copies its screen straight from the rows shown.
     if (ws.presentCount == 1) {
         s->view.fullSizeView = true;
         paintMainWindow(*s, ws);
@@ -112,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool shown = ws.messages.empty() && ws.presentCount == 2 && ws.shownWidth == kFrameWidth &&
                        ws.shownHeight == kFrameHeight && s->shown.pixels && s->shown.width > 0 && s->shown.height > 0 &&
                        s->shown.pixels.size() >= std::size_t(s->shown.height) * ((std::size_t(s->shown.width) * 3 + 3) / 4 * 4) &&
-                       !s->shown.turnedCopy &&
-                       s->window.fullImageSurface.width == s->shown.width && s->window.fullImageSurface.height == s->shown.height;
+                       !s->shown.turnedCopy && !s->window.fullImageSurface;
     const bool refused = ws.messages.size() == 1 && ws.messages[0].rfind("photo.jpg\nIt is too big to show (", 0) == 0 &&
                          ws.count("destroyWindow") == 0 && ws.presentCount == 1 && !s->shown.pixels;
     if (int(ended) + int(shown) + int(refused) != 1) std::abort();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "display/frame.h"
 #include "shell/frame_notes.h"
 #include "shell/repaint.h"
+#include "tests/decode/decode_test_support.h"
 #include "tests/support/viewer.h"
 
 namespace glimmora {
@@ -22,12 +24,15 @@ constexpr std::uint32_t kBorder = 0xFF404040u;
 
 using testing::rgb;
 
-// The photo-sized surface of the full-size view, as a copying repaint during that view makes it.
-const Surface& fullSizeSurface(Viewer& v) {
+// The photo's pixel (x, y) at 100%: what a copying repaint during the full-size view shows in the
+// window's top left corner with that pixel as its origin.
+std::uint32_t atFullSize(Viewer& v, int x, int y) {
     v.s->view.fullSizeView = 1;
+    v.s->view.fullViewX = x;
+    v.s->view.fullViewY = y;
     v.paint();
     v.s->view.fullSizeView = 0;
-    return v.s->window.fullImageSurface;
+    return v.at(0, 0);
 }
 
 TEST(Paint, ACentredPhotoWithItsFourBorders) {
@@ -46,16 +51,14 @@ TEST(Paint, ACentredPhotoWithItsFourBorders) {
         {960, 780, kBorder},           {0, 0, kBorder},                {1919, 1079, kBorder},
     };
     for (const Probe& p : probes) EXPECT_EQ(v.at(p.x, p.y), p.colour) << p.x << "," << p.y;
-    // The frame is kept as composed. The full-size surface is made when that view first asks for
-    // it, and holds the photo at 100%.
+    // The frame is kept as composed. The full-size view shows the photo at 100% from its rows,
+    // with no photo-sized surface made for it.
     ASSERT_TRUE(v.s->window.frameSurface);
     EXPECT_EQ(std::memcmp(v.s->window.frameSurface.buffer.data(), v.ws.shown.data(), v.s->window.frameSurface.buffer.size()), 0);
+    EXPECT_EQ(atFullSize(v, 639, 479), rgb(200, 100, 50));
+    EXPECT_EQ(atFullSize(v, 640, 479), kBorder);
+    EXPECT_EQ(atFullSize(v, 639, 480), kBorder);
     EXPECT_FALSE(v.s->window.fullImageSurface);
-    const Surface& full = fullSizeSurface(v);
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full.width, 640);
-    EXPECT_EQ(full.row(479)[639], rgb(200, 100, 50));
-    EXPECT_EQ(v.ws.shownPixel(0, 0), rgb(200, 100, 50));
 }
 
 TEST(Paint, BordersAreFilledLeftRightTopBottomUnderTheirTests) {
@@ -97,7 +100,7 @@ TEST(Paint, InvertedBordersOfFillScreenPaintNothing) {
     EXPECT_EQ(v.at(399, 29), rgb(0, 0, 255));
 }
 
-TEST(Paint, TheFullSizeSurfaceHoldsEveryRowWhenOnlySomeAreOnScreen) {
+TEST(Paint, TheFullSizeViewReachesEveryRowWhenOnlySomeAreOnScreen) {
     // 80 x 80 covering 40 x 30: the destination {0, -5, 40, 35} leaves rows at both ends unseen.
     auto colour = [](int x, int y) { return rgb(unsigned(3 * x), unsigned(3 * y), 77); };
     for (int scrollY : {0, 5, -5}) {
@@ -109,9 +112,8 @@ TEST(Paint, TheFullSizeSurfaceHoldsEveryRowWhenOnlySomeAreOnScreen) {
         // Screen row 0 shows photo rows 2(5 - scrollY) and the next; its mean green says so.
         unsigned green = (v.at(20, 0) >> 8) & 0xFF;
         EXPECT_NEAR(double(green), 3.0 * (2 * (5 - scrollY) + 0.5), 1.0);
-        const Surface& full = fullSizeSurface(v);
         for (int y : {0, 1, 9, 10, 40, 69, 70, 79})
-            for (int x : {0, 41, 79}) ASSERT_EQ(full.row(y)[x], colour(x, y)) << x << "," << y;
+            for (int x : {0, 41, 79}) ASSERT_EQ(atFullSize(v, x, y), colour(x, y)) << x << "," << y;
     }
 }
 
@@ -132,7 +134,6 @@ TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
     v.paint();
     const std::uint8_t* bytes = v.s->shown.fileBytes.data();
     const std::uint8_t* frame = v.s->window.frameSurface.buffer.data();
-    const std::uint8_t* full = v.s->window.fullImageSurface.buffer.data();
     std::vector<std::uint32_t> first = v.ws.shown;
 
     // The file changes on disk; copying repaints neither read nor show it.
@@ -141,13 +142,14 @@ TEST(Paint, ACopyingRepaintLoadsAndScalesNothing) {
     EXPECT_EQ(v.ws.presentCount, 4);
     EXPECT_EQ(v.s->shown.fileBytes.data(), bytes);
     EXPECT_EQ(v.s->window.frameSurface.buffer.data(), frame);
-    EXPECT_EQ(v.s->window.fullImageSurface.buffer.data(), full);
+    EXPECT_FALSE(v.s->window.fullImageSurface);
     EXPECT_EQ(v.ws.shown, first);
+    EXPECT_EQ(atFullSize(v, 63, 47), rgb(1, 2, 3));
 
     // A reload does read it.
     v.reload();
     EXPECT_EQ(v.at(160, 120), rgb(250, 250, 250));
-    EXPECT_EQ(fullSizeSurface(v).row(47)[63], rgb(250, 250, 250));
+    EXPECT_EQ(atFullSize(v, 63, 47), rgb(250, 250, 250));
 }
 
 TEST(Paint, TheHintIsANoteOverTheFirstCompletedFrameNeverABox) {
@@ -248,6 +250,39 @@ TEST(Paint, TheFullSizeViewShowsThePhotoAtItsOriginAndTheBorderColourBeyond) {
     EXPECT_EQ(v.ws.count("setWindowText"), textsSet + 1);
 }
 
+// A JPEG's own rows are read backwards for a half turn, never copied: its full-size view at any
+// origin is the upright photo's view at the opposite origin, turned, borders too.
+TEST(Paint, TheFullSizeViewOfAHalfTurnedJpegIsTheUprightViewTurned) {
+    // 97 x 61 on 40 x 30; every pixel differs from its neighbours, so a misplaced read shows.
+    const std::vector<testing::PhotoFile> files = {{"a.jpg", testing::colourJpeg(97, 61, [](int x, int y) {
+        return (unsigned(x) * 7 & 255) << 16 | (unsigned(y) * 5 & 255) << 8 | (unsigned(x * y) & 255);
+    })}};
+    Viewer upright(40, 30, files), turned(40, 30, files);
+    turned.s->view.rotated = 1;
+    upright.paint();
+    turned.paint();
+    ASSERT_FALSE(turned.s->shown.turnedCopy);
+    auto fullSizeView = [](Viewer& v, int x, int y) {
+        v.s->view.fullSizeView = 1;
+        v.s->view.fullViewX = x;
+        v.s->view.fullViewY = y;
+        v.paint();
+        return v.ws.shown;
+    };
+    struct Origin {
+        int x, y;
+    } origins[] = {{0, 0}, {30, 20}, {57, 31}, {-7, -3}, {80, 50}, {-35, 10}};
+    for (const Origin& o : origins) {
+        SCOPED_TRACE(std::to_string(o.x) + "," + std::to_string(o.y));
+        const std::vector<std::uint32_t> seen = fullSizeView(turned, o.x, o.y);
+        std::vector<std::uint32_t> expected = fullSizeView(upright, 97 - 40 - o.x, 61 - 30 - o.y);
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
+        EXPECT_LT(std::count(seen.begin(), seen.end(), kBorder), 40 * 30);  // some of the photo is on screen
+    }
+    EXPECT_FALSE(turned.s->window.fullImageSurface);
+}
+
 TEST(Paint, TheStripTextIsSetAtEveryPresentingRepaint) {
     Viewer v(320, 240, {{"a.bmp", plainBitmap(16, 16, rgb(1, 2, 3))}});
     v.s->window.strip.shown = 1;
@@ -285,7 +320,8 @@ TEST(Paint, ATurnedPhotoIsDrawnTurned) {
     v.paint();
     EXPECT_EQ(v.at(0, 10), rgb(0, 0, 255));
     EXPECT_EQ(v.at(39, 10), rgb(255, 0, 0));
-    EXPECT_EQ(fullSizeSurface(v).row(0)[0], rgb(0, 0, 255));
+    EXPECT_EQ(atFullSize(v, 0, 0), rgb(0, 0, 255));
+    EXPECT_EQ(atFullSize(v, 39, 19), rgb(255, 0, 0));
 }
 
 TEST(Paint, AResizedWindowGetsASurfaceOfItsNewSize) {
