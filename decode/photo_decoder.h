@@ -69,8 +69,16 @@ struct PhotoDecoder {
 };
 
 // The decoder of a kind; null for JPEG and bitmaps, which the loader reads through their own
-// paths, and for Neither.
+// paths, for Neither, and for every kind when the decoders cannot be had.
 const PhotoDecoder* decoderFor(PhotoKind kind);
+
+// The library decoders, one a kind (photo_kinds.cpp); none in a build without their libraries.
+std::span<const PhotoDecoder> libraryDecoders();
+
+// The decoders as this program has them: linked in (photo_kinds_linked.cpp), or from the module
+// that holds them and their libraries, loaded at the first photo of such a kind
+// (photo_kinds_loaded.cpp). Empty when that module cannot be loaded.
+std::span<const PhotoDecoder> photoDecoders();
 
 // The decoders, one a library.
 DecodeOutcome decodePng(const DecodeRequest& request, LibraryDecode& out);

@@ -16,12 +16,14 @@ trap 'rm -rf "$scratch"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-cmake --build "$dir" --target glimmora
+cmake --build "$dir" --target glimmora glimmora_qt_module glimmora_kinds_module
 
 echo "-- cmake --install into a DESTDIR"
 DESTDIR="$scratch/root" cmake --install "$dir" --prefix /usr >/dev/null
 expected=(
   usr/bin/glimmora
+  usr/lib/glimmora/glimmora-kinds.so
+  usr/lib/glimmora/glimmora-qt.so
   usr/share/applications/$app_id.desktop
   usr/share/doc/glimmora/copyright
   usr/share/icons/hicolor/scalable/apps/$app_id.svg
@@ -90,6 +92,13 @@ else
   printed=$(/usr/bin/glimmora --version) || fail "/usr/bin/glimmora --version exited $?"
   echo "/usr/bin/glimmora --version: $printed"
   [ "$printed" = "glimmora $version" ] || fail "the packaged program says '$printed', not 'glimmora $version'"
+  # The installed program finds its modules (the Qt layer, and the decoders for this PNG): on
+  # Qt's offscreen platform it shows the photo until it is stopped.
+  code=0
+  QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/glimmora "/usr/share/icons/hicolor/256x256/apps/$app_id.png" \
+    >/dev/null 2>"$scratch/run.err" || code=$?
+  [ $code -eq 124 ] || fail "/usr/bin/glimmora showing a PNG exited $code: $(cat "$scratch/run.err")"
+  grep -q "cannot be loaded" "$scratch/run.err" && fail "/usr/bin/glimmora: $(cat "$scratch/run.err")"
   dpkg -L glimmora | grep -qx "/usr/share/applications/$app_id.desktop" || fail "dpkg -L lacks the desktop entry"
   remove
   trap 'rm -rf "$scratch"' EXIT

@@ -295,6 +295,15 @@ def scratch():
         shutil.rmtree(path, ignore_errors=True)
 
 
+def copy_program(program, path):
+    """Copies the program to `path` with the modules it loads from beside it (glimmora-*.so)."""
+    shutil.copy2(program, path)
+    folder = os.path.dirname(os.path.abspath(program))
+    for name in os.listdir(folder):
+        if name.startswith("glimmora-") and name.endswith(".so"):
+            shutil.copy2(os.path.join(folder, name), os.path.join(os.path.dirname(path), name))
+
+
 def grey_jpeg(path, width, height, grey=64):
     """Writes a JPEG of one grey level (decodes back to within 1 of it)."""
     subprocess.run(["convert", "-size", f"{width}x{height}", f"xc:rgb({grey},{grey},{grey})", "-quality", "100",

@@ -6,13 +6,12 @@ Usage: test_controls.py PROGRAM [CASE]   (every case when CASE is left out)
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (STRIP_BUTTONS, Viewer, check, near, poll, run_cases, scratch, strip_button,  # noqa: E402
+from harness import (STRIP_BUTTONS, Viewer, check, copy_program, near, poll, run_cases, scratch, strip_button,  # noqa: E402
                      strip_button_box, strip_buttons_shown, strip_height)
 
 WIDTH, HEIGHT = 1024, 768
@@ -83,7 +82,7 @@ class Install:
         self.folder = os.path.join(folder, "program")
         os.makedirs(self.folder)
         self.program = os.path.join(self.folder, "glimmora")
-        shutil.copy2(program, self.program)
+        copy_program(program, self.program)
         tintor = os.path.join(self.folder, "Tintor")
         with open(tintor, "w") as f:
             f.write(TINTOR_STAND_IN)

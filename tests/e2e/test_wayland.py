@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (HarnessError, Image, check, near, poll, run_cases, strip_button,  # noqa: E402
+from harness import (HarnessError, Image, check, copy_program, near, poll, run_cases, strip_button,  # noqa: E402
                      strip_buttons_shown)
 from wayland_pointer import BTN_LEFT, VirtualPointer  # noqa: E402
 
@@ -69,7 +69,7 @@ class Session:
         for name in os.listdir(neighbours) if neighbours else ():  # photos to step to
             shutil.copy(os.path.join(neighbours, name), self.root)
         self.program = os.path.join(self.root, "glimmora")
-        shutil.copy(program, self.program)
+        copy_program(program, self.program)
         os.chmod(self.program, 0o755)
         config = os.path.join(self.root, "sway.config")
         with open(config, "w") as f:
