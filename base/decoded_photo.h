@@ -91,6 +91,9 @@ struct DecodedPhoto {
     std::string notShown;
     // Its frame made ahead of time (display/frame_ahead.h), valid only for the view its key names.
     PreparedFrame frame;
+    // The publication (base/rows_stream.h) these rows were decoded under, for the frame the
+    // window's thread stretched from them meanwhile; 0 for rows no one saw being written.
+    std::uint64_t streamNumber = 0;
 
     // The file's bytes, never more than the buffer holds.
     std::span<const std::uint8_t> bytes() const {

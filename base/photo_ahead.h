@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/decoded_photo.h"
+#include "base/rows_stream.h"
 #include "base/surface.h"
 #include "base/worker.h"
 
@@ -47,6 +48,8 @@ struct PhotoAhead {
     // has their size, since fresh pages cost the system about as much time to clear as the
     // decode takes to fill them.
     PageBuffer spareRows;
+    // The rows as the decode writes them, for the window's thread when it waits for this photo.
+    RowsStream stream;
     // When not zero, the job also makes a spare frame of this size once the photo is done.
     int spareWidth = 0;
     int spareHeight = 0;

@@ -25,7 +25,7 @@ void decodeAheadPhoto(PhotoAhead& a) {
     // decoded ahead.
     const std::uint64_t budget = photoMemoryBudget(os::availableMemory() + a.spareRows.size());
     if (budget > photo.fileSize &&
-        decodePhoto(photo, budget - photo.fileSize, std::move(a.spareRows), &a.cancel, &a.progress).outcome ==
+        decodePhoto(photo, budget - photo.fileSize, std::move(a.spareRows), &a.cancel, &a.progress, &a.stream).outcome ==
             LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);

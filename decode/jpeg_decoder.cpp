@@ -123,7 +123,7 @@ int readHeader(JpegReader& r, const std::uint8_t* bytes, std::uint32_t size) {
 // Every row of the picture, row y at rows + y * rowLength; the pad bytes are not written. 0, or
 // the failure's code. A stream that ends early is completed by the library (with a warning); an
 // error in what follows the last row, which the library reads to its end, is still a failure.
-int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength) {
+int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength, RowsStream* stream) {
     if (setjmp(r.errors.jump)) return r.errors.failure;
     jpeg_start_decompress(&r.info);
     if (r.info.output_components != 3) return -1;
@@ -135,6 +135,8 @@ int readRows(JpegReader& r, std::uint8_t* rows, std::size_t rowLength) {
         for (JDIMENSION i = 0; i < count; ++i) pointers[i] = rows + std::size_t(first + i) * rowLength;
         // A source in memory never suspends; a call that gives no row would loop for ever.
         if (jpeg_read_scanlines(&r.info, pointers, count) == 0) return -1;
+        // Every output pass, a progressive file's too, writes each row once and for good.
+        if (stream) stream->rowsDone.store(int(r.info.output_scanline), std::memory_order_release);
     }
     jpeg_finish_decompress(&r.info);
     return 0;
@@ -172,8 +174,10 @@ std::string failureText(const JpegReader& r, int status) {
 }  // namespace
 
 bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageBuffer spare, DecodedPhoto& out,
-                std::string* failure, const std::function<bool()>& givenUp, bool* tooBig, std::atomic<float>* progress) {
+                std::string* failure, const std::function<bool()>& givenUp, bool* tooBig, std::atomic<float>* progress,
+                RowsStream* stream) {
     JpegReader reader(givenUp, progress);
+    out.streamNumber = 0;
     if (tooBig) *tooBig = false;
     auto fail = [&](int status) {
         if (failure) *failure = failureText(reader, status);
@@ -222,7 +226,22 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageB
     const PagesAhead pagesAhead(recycled ? nullptr : out.pixels.data(), out.pixels.size());
     // A success has written every row, so nothing of a previous photo's rows on recycled pages
     // survives but the pads; a failure ends the program.
-    const int status = readRows(reader, out.pixels.data(), std::size_t(rowLength));
+    std::uint64_t published = 0;
+    if (stream) {
+        const std::lock_guard<std::mutex> hold(stream->lock);
+        stream->rows = out.pixels.data();
+        stream->rowLength = std::size_t(rowLength);
+        stream->width = width;
+        stream->height = height;
+        stream->rowsDone.store(0, std::memory_order_relaxed);
+        published = ++stream->number;
+    }
+    const int status = readRows(reader, out.pixels.data(), std::size_t(rowLength), stream);
+    if (stream) {
+        // Waits for a band the window's thread is stretching: after this the rows may go.
+        const std::lock_guard<std::mutex> hold(stream->lock);
+        stream->rows = nullptr;
+    }
     // The library writes no pad bytes; fresh pages hold zeros there, recycled ones need them.
     const std::size_t padStart = std::size_t(width) * 3;
     if (recycled && padStart != rowLength) {
@@ -230,6 +249,7 @@ bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageB
             std::memset(out.pixels.data() + y * rowLength + padStart, 0, std::size_t(rowLength) - padStart);
     }
     if (status != 0) return fail(status);
+    out.streamNumber = published;
     // The hook last spoke before the last rows.
     if (reader.progress.done) reader.progress.done->store(1.0f, std::memory_order_relaxed);
     return true;

@@ -9,6 +9,7 @@
 
 #include "base/decoded_photo.h"
 #include "base/page_buffer.h"
+#include "base/rows_stream.h"
 
 namespace glimmora {
 
@@ -30,8 +31,11 @@ namespace glimmora {
 // `tooBig`, when given, is set when the failure is the refusal of a photo too big (the viewer goes
 // on past it) rather than a stream that cannot be decoded.
 // `progress`, when given, follows the library's passes over the picture, from 0 to 1.
+// `stream`, when given, shows the rows to the window's thread as they are written: published
+// before the first, withdrawn once the last is written or the decode fails; a success numbers
+// out.streamNumber after that publication (0 otherwise).
 bool decodeJpeg(std::span<const std::uint8_t> bytes, std::uint64_t budget, PageBuffer spare, DecodedPhoto& out,
                 std::string* failure = nullptr, const std::function<bool()>& givenUp = {}, bool* tooBig = nullptr,
-                std::atomic<float>* progress = nullptr);
+                std::atomic<float>* progress = nullptr, RowsStream* stream = nullptr);
 
 }  // namespace glimmora

@@ -29,14 +29,14 @@ LoadResult refused(DecodedPhoto& photo, LoadOutcome outcome, std::string failure
 }
 
 LoadResult decodeJpegKind(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare,
-                          const std::atomic<bool>* cancel, std::atomic<float>* progress) {
+                          const std::atomic<bool>* cancel, std::atomic<float>* progress, RowsStream* stream) {
     // The caption reads the JPEG's own bytes, whatever becomes of the decode.
     photo.exifPlace = ExifPlace::JpegBytes;
     std::string failure;
     bool tooBig = false;
     std::function<bool()> givenUp;
     if (cancel) givenUp = [cancel] { return cancel->load(std::memory_order_relaxed); };
-    if (!decodeJpeg(photo.bytes(), budget, std::move(spare), photo, &failure, givenUp, &tooBig, progress)) {
+    if (!decodeJpeg(photo.bytes(), budget, std::move(spare), photo, &failure, givenUp, &tooBig, progress, stream)) {
         if (cancel && cancel->load()) return refused(photo, LoadOutcome::NotShown, "given up");
         if (tooBig) return refused(photo, LoadOutcome::TooBig, tooBigText(failure));
         return refused(photo, LoadOutcome::Ending, std::move(failure));
@@ -98,9 +98,11 @@ LoadResult decodeLibraryKind(PhotoKind kind, DecodedPhoto& photo, std::uint64_t 
 }  // namespace
 
 LoadResult decodePhoto(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare, const std::atomic<bool>* cancel,
-                       std::atomic<float>* progress) {
+                       std::atomic<float>* progress, RowsStream* stream) {
+    // Only a JPEG's rows are shown as they are written.
+    photo.streamNumber = 0;
     const PhotoKind kind = sniffPhoto(photo.bytes());
-    if (kind == PhotoKind::Jpeg) return decodeJpegKind(photo, budget, std::move(spare), cancel, progress);
+    if (kind == PhotoKind::Jpeg) return decodeJpegKind(photo, budget, std::move(spare), cancel, progress, stream);
     spare.release();
     switch (kind) {
     case PhotoKind::Jpeg:

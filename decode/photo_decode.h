@@ -8,6 +8,7 @@
 
 #include "base/decoded_photo.h"
 #include "base/page_buffer.h"
+#include "base/rows_stream.h"
 
 namespace glimmora {
 
@@ -36,7 +37,9 @@ extern const char* const kNotAPhotoText;
 // caption's EXIF block lies and the file's colour signals. `spare`, the previous photo's rows, may
 // lend a JPEG its pages. `cancel`, when given, stops the decode soon after it is raised (the photo
 // ahead given up): NotShown. Any outcome but Loaded leaves no rows.
+// `stream`, when given, shows a JPEG's rows as they are written (jpeg_decoder.h).
 LoadResult decodePhoto(DecodedPhoto& photo, std::uint64_t budget, PageBuffer spare,
-                       const std::atomic<bool>* cancel = nullptr, std::atomic<float>* progress = nullptr);
+                       const std::atomic<bool>* cancel = nullptr, std::atomic<float>* progress = nullptr,
+                       RowsStream* stream = nullptr);
 
 }  // namespace glimmora

@@ -32,14 +32,6 @@ void fitWindowSurface(Window& w) {
     w.windowHoldsFrame = false;
 }
 
-// The user waits for the window's thread while it composes: the stretch and the colour conversion
-// take the machine's cores, up to four (the worker's job ahead goes on beside them). Asked once:
-// the system reads a file to answer.
-int frameThreads() {
-    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    return threads;
-}
-
 std::span<const std::uint8_t> sourceRows(const ViewerState& s) {
     return readsTurned(s.shown, s.view.rotated) ? s.shown.pixels.bytes() : s.shown.shownRows(s.view.rotated).bytes();
 }
@@ -99,6 +91,14 @@ void placeZoomed(ViewerState& s, BorderFills& fills) {
 }
 
 }  // namespace
+
+// The user waits for the window's thread while it composes: the stretch and the colour conversion
+// take the machine's cores, up to four (the worker's job ahead goes on beside them). Asked once:
+// the system reads a file to answer.
+int frameThreads() {
+    static const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    return threads;
+}
 
 BorderFills borderFills(const Placement& p) {
     BorderFills fills;

@@ -16,6 +16,9 @@ struct BorderFills {
 };
 BorderFills borderFills(const Placement& placement);
 
+// The threads a composition on the window's thread stretches and converts with.
+int frameThreads();
+
 // The first frame's two screen-sized surfaces, made and their pages touched before the photo is
 // there (the start photo may still be decoding on the worker); the result is the frame's spare.
 Surface prepareFirstFrame(Window& window);

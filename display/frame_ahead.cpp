@@ -13,8 +13,6 @@
 namespace glimmora {
 namespace {
 
-Rect destOf(const ViewLayout& l) { return Rect{l.destLeft, l.destTop, l.destRight, l.destBottom}; }
-
 // The border pairs a layout sets, as its placement; what it does not set is not filled either.
 Placement placementOf(const ViewLayout& l) {
     Placement p;
@@ -111,13 +109,16 @@ std::vector<Rect> undrawnRects(int cw, int ch, const Rect& dest, bool photoDrawn
     return undrawn;
 }
 
+Placement placementFor(const FrameKey& key, int photoWidth, int photoHeight) {
+    const LayoutInput in{key.clientWidth, key.clientHeight, photoWidth, photoHeight,
+                         key.fillScreen,  key.scrollX,      key.scrollY};
+    return placementOf(computeViewLayout(in));
+}
+
 PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int photoHeight, FrameKey key, Surface into,
                                 const std::atomic<bool>* cancel) {
     PreparedFrame made;
-    const LayoutInput in{key.clientWidth, key.clientHeight, photoWidth, photoHeight,
-                         key.fillScreen,  key.scrollX,      key.scrollY};
-    const ViewLayout layout = computeViewLayout(in);
-    const Placement p = placementOf(layout);
+    const Placement p = placementFor(key, photoWidth, photoHeight);
     Surface frame = into && into.width == key.clientWidth && into.height == key.clientHeight
                         ? std::move(into)
                         : makeSurface(key.clientWidth, key.clientHeight);
@@ -140,8 +141,8 @@ PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int
     }
     const BorderFills fills = borderFills(p);
     for (int i = 0; i < fills.count; ++i) fillRect(frame, fills.rects[std::size_t(i)], kBorderColour);
-    made.undrawn = undrawnRects(key.clientWidth, key.clientHeight, destOf(layout), true, fills);
-    made.dest = destOf(layout);
+    made.dest = Rect{p.destLeft, p.destTop, p.destRight, p.destBottom};
+    made.undrawn = undrawnRects(key.clientWidth, key.clientHeight, made.dest, true, fills);
     made.key = std::move(key);
     made.frame = std::move(frame);
     return made;

@@ -33,6 +33,10 @@ bool isStepView(const FrameKey& key);
 std::vector<Rect> undrawnRects(int clientWidth, int clientHeight, const Rect& dest, bool photoDrawn,
                                const BorderFills& fills);
 
+// Where a photoWidth x photoHeight photo goes in the view `key` names, with the border pairs its
+// layout sets (those it does not set are empty).
+Placement placementFor(const FrameKey& key, int photoWidth, int photoHeight);
+
 // On a worker: composes rows read through `source` (photoWidth x photoHeight as shown) for the view
 // `key` names, with its transform, into `into` (a new surface when that one has not the screen's
 // size). With `cancel`, it works in bands of rows and gives nothing once that is raised. Reads

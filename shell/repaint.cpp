@@ -1,6 +1,8 @@
 #include "shell/repaint.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "decode/shown_decode.h"
 #include "display/frame.h"
 #include "display/frame_ahead.h"
+#include "display/frame_stream.h"
 #include "display/views_ahead.h"
 #include "exif/caption.h"
 #include "photolist/navigation.h"
@@ -101,11 +104,28 @@ void dropPreviousFrame(Window& w) {
     w.fullImagePending = false;
 }
 
+// While the window waits a moment for the photo decoded ahead, the frame is stretched from the rows
+// decoded so far (display/frame_stream.h). What is left of the moment when that photo is done, or
+// the whole moment when the window does not wait for it.
+int streamWhileWaiting(ViewerState& s, int milliseconds) {
+    if (!aheadIsOfCurrentPhoto(s)) return milliseconds;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (s.ahead.worker.waitFor(0)) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return 0;
+        // Between bands, a millisecond's wait: the decoder writes some forty rows meanwhile.
+        if (!streamFrame(s)) s.ahead.worker.waitFor(1);
+    }
+    return int(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+}
+
 // As loadCurrentPhoto, but a decode that takes longer than a moment (the photo's own, or that of
 // the photo decoded ahead when it is this one) goes on beside the window's thread: nothing then.
 std::optional<LoadOutcome> startLoadingCurrentPhoto(ViewerState& s, WindowSystem& ws) {
     dropPreviousFrame(s.window);
-    if (!aheadOfCurrentEnded(s, ws, kDecodeWaitMilliseconds)) return std::nullopt;
+    if (!aheadOfCurrentEnded(s, ws, streamWhileWaiting(s, kDecodeWaitMilliseconds))) return std::nullopt;
     DecodeLeft left;
     std::optional<LoadResult> result = readPhotoToLoad(s, left);
     if (!result) {
@@ -162,6 +182,10 @@ void decodeMayHaveEnded(ViewerState& s, WindowSystem& ws, bool woken) {
         else startViewsAhead(s, ws);
         return;
     }
+    // The rows the photo ahead has now go into its frame (the timer's tick comes every so often).
+    if (s.decoding.awaitingAhead)
+        while (streamFrame(s)) {
+        }
     // The shown decode's wake comes from its job's last moments: its worker is about to say it is
     // done. The photo ahead's comes once its worker has said so.
     const bool ended = woken && s.decoding.active ? shownDecodeEnded(s, kDecodeWaitMilliseconds)
@@ -220,6 +244,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
             return;
         }
         loaded = *outcome;
+        // The frame stretched while the photo decoded, finished, stands for the composition.
+        if (loaded != LoadOutcome::Ending) finishStreamedFrame(s);
         switch (loaded) {
         case LoadOutcome::Ending:  // the window is gone
             return;
