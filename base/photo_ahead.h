@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/decoded_photo.h"
@@ -50,6 +51,12 @@ struct PhotoAhead {
     PageBuffer spareRows;
     // The rows as the decode writes them, for the window's thread when it waits for this photo.
     RowsStream stream;
+    // A frame maker offered once the job has started (the start photo's, when the window's size
+    // is known): the job takes it after the decode, when it was given none; `frameOfferClosed` once
+    // it has looked, or once the window waits for the photo and would rather stretch it itself.
+    std::mutex offerLock;
+    std::function<void(DecodedPhoto&)> offeredFrame;
+    bool frameOfferClosed = false;
     // When not zero, the job also makes a spare frame of this size once the photo is done.
     int spareWidth = 0;
     int spareHeight = 0;

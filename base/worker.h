@@ -22,6 +22,7 @@ public:
     ~Worker() { stop(); }
 
     void setMode(Mode mode) { mode_ = mode; }
+    Mode mode() const { return mode_; }
     // Runs `job` once the previous one has ended; the thread starts at the first post.
     void post(std::function<void()> job);
     // Returns once no job is running or waiting.

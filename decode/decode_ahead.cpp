@@ -29,7 +29,14 @@ void decodeAheadPhoto(PhotoAhead& a) {
             LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
-        if (a.prepareFrame && !a.cancel.load()) a.prepareFrame(photo);
+        std::function<void(DecodedPhoto&)> prepareFrame = std::move(a.prepareFrame);
+        {
+            const std::lock_guard<std::mutex> hold(a.offerLock);
+            if (!prepareFrame) prepareFrame = std::move(a.offeredFrame);
+            a.offeredFrame = {};
+            a.frameOfferClosed = true;
+        }
+        if (prepareFrame && !a.cancel.load()) prepareFrame(photo);
         return;
     }
     // A failure shows nothing now: a step there loads the file itself and fails as it would.
@@ -90,6 +97,11 @@ void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame, PageB
     a.spareWidth = spareWanted ? s.window.clientWidth() : 0;
     a.spareHeight = spareWanted ? s.window.clientHeight() : 0;
     a.prepareFrame = std::move(prepareFrame);
+    {
+        const std::lock_guard<std::mutex> hold(a.offerLock);
+        a.offeredFrame = {};
+        a.frameOfferClosed = false;
+    }
     a.cancel.store(false);
     a.progress.store(-1.0f);
     a.photo = {};
@@ -173,6 +185,24 @@ void startDecodeAheadOfStartPhoto(ViewerState& s, const std::string& path) {
     a.listGeneration = s.list.generation;
     a.startPhoto = true;
     post(s, {});
+}
+
+void offerStartFrame(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame) {
+    PhotoAhead& a = s.ahead;
+    if (!a.active || !a.startPhoto) return;
+    const std::lock_guard<std::mutex> hold(a.offerLock);
+    if (!a.frameOfferClosed) a.offeredFrame = std::move(prepareFrame);
+}
+
+bool aheadFrameMade(ViewerState& s) {
+    return aheadIsOfCurrentPhoto(s) && s.ahead.worker.waitFor(0) && s.ahead.photo.frame;
+}
+
+void withdrawFrameOffer(ViewerState& s) {
+    PhotoAhead& a = s.ahead;
+    const std::lock_guard<std::mutex> hold(a.offerLock);
+    a.offeredFrame = {};
+    a.frameOfferClosed = true;
 }
 
 DecodedPhoto settleDecodeAhead(ViewerState& s, DecodedPhoto& kept) {

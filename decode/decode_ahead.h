@@ -21,6 +21,16 @@ void startDecodeAhead(ViewerState& state, std::function<void(DecodedPhoto&)> pre
 // list exists); the first load takes it when it reads the same bytes.
 void startDecodeAheadOfStartPhoto(ViewerState& state, const std::string& path);
 
+// Once the window's size is known: the start photo's job, when it has not yet looked, composes its
+// frame with `prepareFrame` after the decode (the window's thread is still busy with the toolkit's
+// start then, and the composition is left to the job's core).
+void offerStartFrame(ViewerState& state, std::function<void(DecodedPhoto&)> prepareFrame);
+// The photo ahead is the current one, done, with a frame made for it (its job is over).
+bool aheadFrameMade(ViewerState& state);
+// The window waits for the photo ahead and stretches its frame itself as the rows come
+// (display/frame_stream.h): a frame not yet begun by the job is no longer asked of it.
+void withdrawFrameOffer(ViewerState& state);
+
 // Before the current photo's file is opened: when the photo ahead is the current one, waits for
 // its decode to end (a decode half done is finished, not started again) and hands it over;
 // when it is neither the current photo nor the neighbour that would be wanted next, gives it up.

@@ -5,6 +5,7 @@
 #include "controls/menu_bar.h"
 #include "decode/decode_ahead.h"
 #include "decode/shown_decode.h"
+#include "display/frame_ahead.h"
 #include "display/full_size_view.h"
 #include "display/zoom.h"
 #include "base/os.h"
@@ -140,6 +141,7 @@ std::intptr_t mainWindowProc(ViewerState& s, WindowSystem& ws, WindowHandle wind
         return 0;
     case Msg::Size:
         updateClientRect(s, lParam);
+        if (s.window.clientWidth() > 0 && s.window.clientHeight() > 0) offerStartFrame(s, stepFrameMaker(s));
         return 0;
     case Msg::DisplayChange:
         displayChanged(s, ws, window);

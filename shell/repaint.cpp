@@ -109,6 +109,9 @@ void dropPreviousFrame(Window& w) {
 // the whole moment when the window does not wait for it.
 int streamWhileWaiting(ViewerState& s, int milliseconds) {
     if (!aheadIsOfCurrentPhoto(s)) return milliseconds;
+    withdrawFrameOffer(s);
+    // Only a job on a thread of its own writes rows while the window waits.
+    if (s.ahead.worker.mode() != Worker::Mode::Thread) return milliseconds;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
@@ -224,7 +227,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         // later, a frame is made only when no frame made ahead stands for it: a fresh screen's
         // first touch costs about as much as its whole stretch.
         Surface spareFrame = keepFrameWithPhoto(s);
-        if (!spareFrame && !w.windowSurface) spareFrame = prepareFirstFrame(w);
+        // The start photo's job may have composed the first frame already: then none is made.
+        if (!spareFrame && !w.windowSurface && !aheadFrameMade(s)) spareFrame = prepareFirstFrame(w);
         if (!spareFrame) spareFrame = takeSpareFrame(s);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);

@@ -160,6 +160,32 @@ TEST(FrameStream, AFrameTheJobMadeForThisViewStands) {
     EXPECT_EQ(v.s->shown.frame.frame.buffer.data(), made);
 }
 
+// The window's size known before the start photo's job has looked: the job composes the first
+// frame, which the first repaint presents as it is; once the window waits for the photo (and
+// would stretch it itself) the job makes none.
+TEST(FrameStream, TheStartPhotosJobComposesTheFirstFrameOfferedInTime) {
+    const std::vector<testing::PhotoFile> files = {{"a.jpg", patternedJpeg(500, 260)}};
+    Viewer composed(320, 240, files);
+    composed.paint();
+    for (const bool offeredInTime : {true, false}) {
+        SCOPED_TRACE(offeredInTime ? "offered in time" : "offered after the window began to wait");
+        Viewer v(320, 240, files);
+        v.s->ahead.worker.setMode(Worker::Mode::Held);
+        startDecodeAheadOfStartPhoto(*v.s, v.s->list.pathOf(0));
+        if (!offeredInTime) withdrawFrameOffer(*v.s);
+        v.send(Msg::Size, 0, makeLParam(320, 240));
+        v.s->ahead.worker.wait();  // the job runs
+        EXPECT_EQ(bool(v.s->ahead.photo.frame), offeredInTime);
+        const std::uint8_t* made = v.s->ahead.photo.frame.frame.buffer.data();
+        v.paint();
+        if (offeredInTime) {
+            EXPECT_EQ(v.s->window.frameSurface.buffer.data(), made);
+        }
+        EXPECT_EQ(bytesOf(v.s->window.frameSurface), bytesOf(composed.s->window.frameSurface));
+        EXPECT_EQ(v.ws.shown, composed.ws.shown);
+    }
+}
+
 // The start photo decoded on the worker's own thread while the window's first repaint waits for
 // it: streamed or not, the screen shows the frame composed from the whole photo.
 TEST(FrameStream, TheStartPhotoOnItsThreadShowsTheComposedFrame) {
