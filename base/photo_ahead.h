@@ -43,20 +43,21 @@ struct PhotoAhead {
     std::atomic<bool> cancel{false};  // the window's thread gives the photo up: the job stops soon
     std::atomic<float> progress{-1.0f};  // as ShownDecode's: the bar while the window waits for it
     std::shared_ptr<ColourEngine> colourEngine;  // resolves the photo's transform (thread-safe)
-    // Composes the photo's frame for the view a step will lead to, from a copy of that view.
-    std::function<void(DecodedPhoto&)> prepareFrame;
     // Rows given up (the photo that left the one behind): the decode takes their pages when it
     // has their size, since fresh pages cost the system about as much time to clear as the
     // decode takes to fill them.
     PageBuffer spareRows;
     // The rows as the decode writes them, for the window's thread when it waits for this photo.
     RowsStream stream;
-    // A frame maker offered once the job has started (the start photo's, when the window's size
-    // is known): the job takes it after the decode, when it was given none; `frameOfferClosed` once
-    // it has looked, or once the window waits for the photo and would rather stretch it itself.
+    // Composes the photo's frame, from a copy of the view it is for: the view a step will lead to,
+    // given with the job, or the first frame's, offered to the start photo's job once the window's
+    // size is known. The job takes it after the decode; the window withdraws it when it waits for
+    // the photo first (it then stretches the frame itself as the rows come). `frameOfferClosed`
+    // once either has happened, `frameTaken` when the job took one. All under `offerLock`.
     std::mutex offerLock;
-    std::function<void(DecodedPhoto&)> offeredFrame;
+    std::function<void(DecodedPhoto&)> prepareFrame;
     bool frameOfferClosed = false;
+    bool frameTaken = false;
     // When not zero, the job also makes a spare frame of this size once the photo is done.
     int spareWidth = 0;
     int spareHeight = 0;

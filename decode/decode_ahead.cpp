@@ -29,11 +29,12 @@ void decodeAheadPhoto(PhotoAhead& a) {
             LoadOutcome::Loaded) {
         // Made here, a profile's transform costs the step nothing: the load finds it kept.
         if (a.colourEngine && !a.cancel.load()) resolvePhotoTransform(*a.colourEngine, photo.colour);
-        std::function<void(DecodedPhoto&)> prepareFrame = std::move(a.prepareFrame);
+        std::function<void(DecodedPhoto&)> prepareFrame;
         {
             const std::lock_guard<std::mutex> hold(a.offerLock);
-            if (!prepareFrame) prepareFrame = std::move(a.offeredFrame);
-            a.offeredFrame = {};
+            prepareFrame = std::move(a.prepareFrame);
+            a.prepareFrame = {};
+            a.frameTaken = bool(prepareFrame);
             a.frameOfferClosed = true;
         }
         if (prepareFrame && !a.cancel.load()) prepareFrame(photo);
@@ -96,11 +97,11 @@ void post(ViewerState& s, std::function<void(DecodedPhoto&)> prepareFrame, PageB
     const bool spareWanted = !s.window.spareFrame && !a.madeSpare;
     a.spareWidth = spareWanted ? s.window.clientWidth() : 0;
     a.spareHeight = spareWanted ? s.window.clientHeight() : 0;
-    a.prepareFrame = std::move(prepareFrame);
     {
         const std::lock_guard<std::mutex> hold(a.offerLock);
-        a.offeredFrame = {};
+        a.prepareFrame = std::move(prepareFrame);
         a.frameOfferClosed = false;
+        a.frameTaken = false;
     }
     a.cancel.store(false);
     a.progress.store(-1.0f);
@@ -191,18 +192,17 @@ void offerStartFrame(ViewerState& s, std::function<void(DecodedPhoto&)> prepareF
     PhotoAhead& a = s.ahead;
     if (!a.active || !a.startPhoto) return;
     const std::lock_guard<std::mutex> hold(a.offerLock);
-    if (!a.frameOfferClosed) a.offeredFrame = std::move(prepareFrame);
+    if (!a.frameOfferClosed && !a.prepareFrame) a.prepareFrame = std::move(prepareFrame);
 }
 
-bool aheadFrameMade(ViewerState& s) {
-    return aheadIsOfCurrentPhoto(s) && s.ahead.worker.waitFor(0) && s.ahead.photo.frame;
-}
-
-void withdrawFrameOffer(ViewerState& s) {
+bool aheadComposesFrame(ViewerState& s) {
+    if (!aheadIsOfCurrentPhoto(s)) return false;
     PhotoAhead& a = s.ahead;
     const std::lock_guard<std::mutex> hold(a.offerLock);
-    a.offeredFrame = {};
+    if (a.frameOfferClosed) return a.frameTaken;
+    a.prepareFrame = {};
     a.frameOfferClosed = true;
+    return false;
 }
 
 DecodedPhoto settleDecodeAhead(ViewerState& s, DecodedPhoto& kept) {

@@ -25,11 +25,11 @@ void startDecodeAheadOfStartPhoto(ViewerState& state, const std::string& path);
 // frame with `prepareFrame` after the decode (the window's thread is still busy with the toolkit's
 // start then, and the composition is left to the job's core).
 void offerStartFrame(ViewerState& state, std::function<void(DecodedPhoto&)> prepareFrame);
-// The photo ahead is the current one, done, with a frame made for it (its job is over).
-bool aheadFrameMade(ViewerState& state);
-// The window waits for the photo ahead and stretches its frame itself as the rows come
-// (display/frame_stream.h): a frame not yet begun by the job is no longer asked of it.
-void withdrawFrameOffer(ViewerState& state);
+// When the window is about to wait for the photo ahead, which is the current one: true when its job
+// composes its frame (or has); the window then makes none. Otherwise a frame the job has not begun
+// is no longer asked of it: the window stretches the frame itself as the rows come
+// (display/frame_stream.h).
+bool aheadComposesFrame(ViewerState& state);
 
 // Before the current photo's file is opened: when the photo ahead is the current one, waits for
 // its decode to end (a decode half done is finished, not started again) and hands it over;

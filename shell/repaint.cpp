@@ -108,8 +108,7 @@ void dropPreviousFrame(Window& w) {
 // decoded so far (display/frame_stream.h). What is left of the moment when that photo is done, or
 // the whole moment when the window does not wait for it.
 int streamWhileWaiting(ViewerState& s, int milliseconds) {
-    if (!aheadIsOfCurrentPhoto(s)) return milliseconds;
-    withdrawFrameOffer(s);
+    if (!aheadIsOfCurrentPhoto(s) || aheadComposesFrame(s)) return milliseconds;
     // Only a job on a thread of its own writes rows while the window waits.
     if (s.ahead.worker.mode() != Worker::Mode::Thread) return milliseconds;
     using Clock = std::chrono::steady_clock;
@@ -227,8 +226,8 @@ void paintMainWindow(ViewerState& s, WindowSystem& ws) {
         // later, a frame is made only when no frame made ahead stands for it: a fresh screen's
         // first touch costs about as much as its whole stretch.
         Surface spareFrame = keepFrameWithPhoto(s);
-        // The start photo's job may have composed the first frame already: then none is made.
-        if (!spareFrame && !w.windowSurface && !aheadFrameMade(s)) spareFrame = prepareFirstFrame(w);
+        // The start photo's job may compose the first frame (or have): then the window makes none.
+        if (!spareFrame && !w.windowSurface && !aheadComposesFrame(s)) spareFrame = prepareFirstFrame(w);
         if (!spareFrame) spareFrame = takeSpareFrame(s);
         PageBuffer spareTurned;
         if (s.view.rotated) spareTurned = std::move(s.shown.turnedCopy);

@@ -172,7 +172,9 @@ TEST(FrameStream, TheStartPhotosJobComposesTheFirstFrameOfferedInTime) {
         Viewer v(320, 240, files);
         v.s->ahead.worker.setMode(Worker::Mode::Held);
         startDecodeAheadOfStartPhoto(*v.s, v.s->list.pathOf(0));
-        if (!offeredInTime) withdrawFrameOffer(*v.s);
+        if (!offeredInTime) {
+            EXPECT_FALSE(aheadComposesFrame(*v.s));  // the window waits first
+        }
         v.send(Msg::Size, 0, makeLParam(320, 240));
         v.s->ahead.worker.wait();  // the job runs
         EXPECT_EQ(bool(v.s->ahead.photo.frame), offeredInTime);
