@@ -196,14 +196,16 @@ TEST(FrameStream, TheStartPhotoOnItsThreadShowsTheComposedFrame) {
     threaded.s->ahead.worker.setMode(Worker::Mode::Thread);
     startDecodeAheadOfStartPhoto(*threaded.s, threaded.s->list.pathOf(0));
     threaded.paint();
-    while (threaded.s->decoding.awaitingAhead) {
+    // Past the repaint's short wait (a slow build): the job's wake, then the repaint it asks for.
+    if (threaded.s->decoding.awaitingAhead) {
         threaded.s->ahead.worker.wait();
-        threaded.ws.deliverWakes();
-        if (threaded.ws.paintPending) {
-            threaded.ws.paintPending = false;
-            threaded.paint();
-        }
+        EXPECT_EQ(threaded.ws.wakesPosted.exchange(0), 1);
+        threaded.send(Msg::Wake);
+        ASSERT_TRUE(threaded.ws.paintPending);
+        threaded.ws.paintPending = false;
+        threaded.paint();
     }
+    ASSERT_FALSE(threaded.s->decoding.awaitingAhead);
     composed.paint();
     EXPECT_EQ(bytesOf(threaded.s->window.frameSurface), bytesOf(composed.s->window.frameSurface));
     EXPECT_EQ(threaded.ws.shown, composed.ws.shown);
