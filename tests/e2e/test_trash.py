@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import HarnessError, Viewer, check, poll, run_cases, scratch  # noqa: E402
+from harness import HarnessError, Viewer, check, copy_program, poll, run_cases, scratch  # noqa: E402
 from test_controls import (EXIF, GREEN, HEIGHT, KEYS_AT, RED, WIDTH, check_unchanged, make_photo,  # noqa: E402
                            shows)
 
@@ -47,13 +47,17 @@ def run_failing_trash(program, lock_down):
     """Runs the program on a.jpg (red; b.jpg green beside it) with the trash made unusable by
     lock_down(home), which returns the empty folder it made read-only."""
     ids = unprivileged()
-    with scratch() as folder:
+    with scratch() as folder, scratch() as installed:
         for name, colour in (("a.jpg", RED), ("b.jpg", GREEN)):
             make_photo(os.path.join(folder, name), colour)
         photo = os.path.join(folder, "a.jpg")
         wrapper = []
         if ids:
-            wrapper = ["--reuid", str(ids[0]), "--regid", str(ids[1]), "--clear-groups", "--", program]
+            # A copy the user can read, with the modules the program loads from beside it.
+            copy = os.path.join(installed, "glimmora")
+            copy_program(program, copy)
+            give(installed, ids)
+            wrapper = ["--reuid", str(ids[0]), "--regid", str(ids[1]), "--clear-groups", "--", copy]
         with Viewer("setpriv" if ids else program, wrapper + [photo], WIDTH, HEIGHT, settings={"Exif.dta": EXIF},
                     start=False) as v:
             if ids:
