@@ -116,7 +116,7 @@ Placement placementFor(const FrameKey& key, int photoWidth, int photoHeight) {
 }
 
 PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int photoHeight, FrameKey key, Surface into,
-                                const std::atomic<bool>* cancel) {
+                                const std::atomic<bool>* cancel, int threads, int stretchedTo) {
     PreparedFrame made;
     const Placement p = placementFor(key, photoWidth, photoHeight);
     Surface frame = into && into.width == key.clientWidth && into.height == key.clientHeight
@@ -127,8 +127,9 @@ PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int
     // when it may be given up, each pixel made as in one pass.
     const ColourTransform* t = key.transform.get();
     if (!cancel) {
-        stretchAreaAverage(source, frame, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel());
-        if (t) transformSurfaceArea(*t, frame, p.destLeft, p.destTop, p.destRight, p.destBottom);
+        stretchAreaAverage(source, frame, p.destLeft, p.destTop, p.destRight, p.destBottom, bestStretchKernel(), {},
+                           threads, Rect{INT_MIN, stretchedTo, INT_MAX, INT_MAX});
+        if (t) transformSurfaceArea(*t, frame, p.destLeft, p.destTop, p.destRight, p.destBottom, threads);
     } else {
         constexpr int kBandRows = 64;
         for (int y = std::max(p.destTop, 0); y < std::min(p.destBottom, frame.height); y += kBandRows) {

@@ -4,6 +4,7 @@
 // user steps or turns away from it. A kept frame stands for a composition only when its key is the
 // view as it is now; the frame is then byte for byte the one the window's thread would compose.
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -39,10 +40,11 @@ Placement placementFor(const FrameKey& key, int photoWidth, int photoHeight);
 
 // On a worker: composes rows read through `source` (photoWidth x photoHeight as shown) for the view
 // `key` names, with its transform, into `into` (a new surface when that one has not the screen's
-// size). With `cancel`, it works in bands of rows and gives nothing once that is raised. Reads
-// nothing but its arguments.
+// size). With `cancel`, it works in bands of rows and gives nothing once that is raised. Without
+// it, it stretches and converts with `threads`, and leaves the screen rows above `stretchedTo` as
+// `into` has them (stretched already from these rows). Reads nothing but its arguments.
 PreparedFrame composeFrameAhead(const StretchSource& source, int photoWidth, int photoHeight, FrameKey key, Surface into,
-                                const std::atomic<bool>* cancel);
+                                const std::atomic<bool>* cancel, int threads = 1, int stretchedTo = INT_MIN);
 
 // On the worker: composes `photo` for the view `key` names (its transform taken from the photo)
 // into photo.frame. Reads nothing but its arguments; leaves the frame absent for a view it does not

@@ -6,9 +6,7 @@
 #include <mutex>
 #include <utility>
 
-#include "colour/colour_transform.h"
 #include "decode/decode_ahead.h"
-#include "display/blit.h"
 #include "display/frame.h"
 #include "display/frame_ahead.h"
 #include "display/stretch.h"
@@ -98,17 +96,9 @@ void finishStreamedFrame(ViewerState& s) {
         keepSpareFrame(s.window, std::move(frame));
         return;
     }
-    stretchAreaAverage(source, frame, dest.left, dest.top, dest.right, dest.bottom, bestStretchKernel(), {}, frameThreads(),
-                       Rect{INT_MIN, r.madeTo, INT_MAX, INT_MAX});
-    if (const ColourTransform* t = key.transform.get())
-        transformSurfaceArea(*t, frame, dest.left, dest.top, dest.right, dest.bottom, frameThreads());
-    const BorderFills fills = borderFills(p);
-    for (int i = 0; i < fills.count; ++i) fillRect(frame, fills.rects[std::size_t(i)], kBorderColour);
-    photo.frame.release();
-    photo.frame.undrawn = undrawnRects(key.clientWidth, key.clientHeight, dest, true, fills);
-    photo.frame.dest = dest;
-    photo.frame.key = std::move(key);
-    photo.frame.frame = std::move(frame);
+    // The rows above madeTo are in the frame already; the rest as the window would compose it.
+    photo.frame = composeFrameAhead(source, photo.width, photo.height, std::move(key), std::move(frame), nullptr,
+                                    frameThreads(), r.madeTo);
 }
 
 }  // namespace glimmora
